@@ -1,0 +1,9 @@
+#include <qn/toolkit/engine.h>
+
+#include "app/first_screen.h"
+
+// The engine's one way into the application.
+extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine)
+{
+    engine->setRootWidget(new quorlan::FirstScreen);
+}

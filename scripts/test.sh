@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the few labelled `nosan` (they host the
+# embedded browser) run in a plain build instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+scripts/build.sh build-sanitize -DQUORLAN_SANITIZE=ON
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude nosan
+
+if [ -n "$(ctest --test-dir build-sanitize --show-only=json-v1 --label-regex nosan | grep -o '"name"' | head -1)" ]; then
+    scripts/build.sh build
+    ctest --test-dir build --output-on-failure --parallel "$jobs" --label-regex nosan
+fi

@@ -1,0 +1,3 @@
+#include "qn_webview2_plugin.h"
+
+extern "C" void QnWebview2PluginRegisterWithRegistrar(qn::PluginRegistrar *) {}
