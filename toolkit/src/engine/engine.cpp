@@ -69,6 +69,10 @@ void Engine::setRootWidget(QWidget *root)
     if (m_root == root)
         return;
     delete m_root;
+    if (!m_view) {
+        delete root;
+        return;
+    }
     m_root = root;
     if (!m_root)
         return;

@@ -1,0 +1,227 @@
+#include "qn/toolkit/navigator.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <stdexcept>
+
+namespace qn {
+
+namespace {
+
+// Dims everything beneath a modal route and centres the route's widget.
+class ModalBarrier : public QWidget
+{
+public:
+    ModalBarrier(QWidget *content, ModalOptions options, std::function<void()> onDismiss,
+                 QWidget *parent)
+        : QWidget(parent)
+        , m_content(content)
+        , m_options(options)
+        , m_onDismiss(std::move(onDismiss))
+    {
+        setObjectName(QStringLiteral("qn.navigator.barrier"));
+        m_content->setParent(this);
+    }
+
+    void layoutContent()
+    {
+        QSize size = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(this->size());
+        QRect area(QPoint(), size);
+        area.moveCenter(rect().center());
+        m_content->setGeometry(area);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_options.barrierColor); }
+
+    void resizeEvent(QResizeEvent *) override { layoutContent(); }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (m_options.barrierDismissible && !m_content->geometry().contains(event->position().toPoint()))
+            m_onDismiss();
+    }
+
+private:
+    QWidget *m_content;
+    ModalOptions m_options;
+    std::function<void()> m_onDismiss;
+};
+
+} // namespace
+
+// Where a route's result waits for its pusher.
+struct ResultSlot
+{
+    bool settled = false;
+    QVariant result;
+    std::coroutine_handle<> waiter;
+};
+
+struct Navigator::Route
+{
+    QString name;
+    bool modal = false;
+    std::unique_ptr<QWidget> frame; // the page itself, or the barrier holding it
+    std::shared_ptr<ResultSlot> slot = std::make_shared<ResultSlot>();
+};
+
+class Navigator::ResultAwaiter
+{
+public:
+    explicit ResultAwaiter(std::shared_ptr<ResultSlot> slot)
+        : m_slot(std::move(slot))
+    {
+    }
+    bool await_ready() const noexcept { return m_slot->settled; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_slot->waiter = waiter; }
+    QVariant await_resume() const { return m_slot->result; }
+
+private:
+    std::shared_ptr<ResultSlot> m_slot;
+};
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("qn.navigator"));
+}
+
+Navigator::~Navigator()
+{
+    while (!m_routes.empty())
+        removeTop({});
+}
+
+void Navigator::addRoute(const QString &name, RouteBuilder builder)
+{
+    m_builders[name] = std::move(builder);
+}
+
+QCoro::Task<QVariant> Navigator::push(const QString &name, QVariant arguments)
+{
+    auto slot = pushRoute(name, arguments, false, {}).slot;
+    co_return co_await ResultAwaiter(std::move(slot));
+}
+
+QCoro::Task<QVariant> Navigator::pushModal(const QString &name, QVariant arguments,
+                                           ModalOptions options)
+{
+    auto slot = pushRoute(name, arguments, true, options).slot;
+    co_return co_await ResultAwaiter(std::move(slot));
+}
+
+Navigator::Route &Navigator::pushRoute(const QString &name, const QVariant &arguments, bool modal,
+                                       const ModalOptions &options)
+{
+    const auto builder = m_builders.find(name);
+    if (builder == m_builders.end())
+        throw std::invalid_argument("no route named " + name.toStdString());
+    QWidget *content = builder->second(arguments);
+    auto route = std::make_unique<Route>();
+    route->name = name;
+    route->modal = modal;
+    if (modal) {
+        Route *raw = route.get();
+        route->frame = std::make_unique<ModalBarrier>(
+            content, options,
+            [this, raw] {
+                if (!m_routes.empty() && m_routes.back().get() == raw)
+                    removeTop({});
+            },
+            this);
+    } else {
+        content->setParent(this);
+        route->frame.reset(content);
+    }
+    m_routes.push_back(std::move(route));
+    layoutRoutes();
+    content->setFocus(Qt::OtherFocusReason);
+    emit routesChanged();
+    return *m_routes.back();
+}
+
+bool Navigator::pop(QVariant result)
+{
+    if (m_routes.size() <= 1)
+        return false;
+    removeTop(std::move(result));
+    layoutRoutes();
+    emit routesChanged();
+    return true;
+}
+
+void Navigator::resetTo(const QString &name, QVariant arguments)
+{
+    if (!m_builders.contains(name))
+        throw std::invalid_argument("no route named " + name.toStdString());
+    while (!m_routes.empty())
+        removeTop({});
+    pushRoute(name, arguments, false, {});
+}
+
+QString Navigator::currentRouteName() const
+{
+    return m_routes.empty() ? QString() : m_routes.back()->name;
+}
+
+QWidget *Navigator::currentRouteWidget() const
+{
+    return m_routes.empty() ? nullptr : m_routes.back()->frame.get();
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutRoutes();
+}
+
+void Navigator::removeTop(QVariant result)
+{
+    std::unique_ptr<Route> route = std::move(m_routes.back());
+    m_routes.pop_back();
+    settle(*route, std::move(result));
+    route->frame->hide();
+    // Deleted on a later turn: the route's own widget may be what called pop().
+    route->frame.release()->deleteLater();
+}
+
+void Navigator::settle(Route &route, QVariant result)
+{
+    ResultSlot &slot = *route.slot;
+    slot.settled = true;
+    slot.result = std::move(result);
+    if (std::coroutine_handle<> waiter = std::exchange(slot.waiter, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+void Navigator::layoutRoutes()
+{
+    // The topmost page shows, with every modal above it; routes beneath it
+    // stay alive but hidden so they keep their state.
+    std::size_t firstShown = 0;
+    for (std::size_t i = m_routes.size(); i-- > 0;) {
+        if (!m_routes[i]->modal) {
+            firstShown = i;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < m_routes.size(); ++i) {
+        QWidget *frame = m_routes[i]->frame.get();
+        if (i < firstShown) {
+            frame->hide();
+            continue;
+        }
+        frame->setGeometry(rect());
+        if (m_routes[i]->modal)
+            static_cast<ModalBarrier *>(frame)->layoutContent();
+        frame->show();
+        frame->raise();
+    }
+}
+
+} // namespace qn
