@@ -1,3 +1,6 @@
+#include "main_window.h"
+#include "termination_signal.h"
+
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -5,17 +8,13 @@
 #include <qn/toolkit/plugin_registrar.h>
 #include <qn_webview2_plugin.h>
 
-#include "main_window.h"
-#include "termination_signal.h"
-
 namespace {
 
 constexpr int kExitStartFailed = 1;
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlan"));
     QApplication::setOrganizationName(QStringLiteral("Quorlan"));
@@ -23,7 +22,8 @@ int main(int argc, char **argv)
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    const QString dataDirectory = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+    const QString dataDirectory =
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     qn::Engine engine(dataDirectory, arguments);
     QnWebview2PluginRegisterWithRegistrar(&engine.registrarFor(QStringLiteral("qn_webview2")));
 

@@ -6,8 +6,7 @@
 
 namespace quorlan::runner {
 
-MainWindow::MainWindow(QWidget *engineView)
-{
+MainWindow::MainWindow(QWidget *engineView) {
     setObjectName(QStringLiteral("runner.mainWindow"));
     setWindowTitle(QStringLiteral("Quorlan"));
     setMinimumSize(kMinimumSize);

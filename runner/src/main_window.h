@@ -5,8 +5,7 @@
 namespace quorlan::runner {
 
 // The program's top-level window: hosts the engine's view.
-class MainWindow : public QWidget
-{
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:

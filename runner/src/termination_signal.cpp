@@ -11,8 +11,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
 }
@@ -20,8 +19,7 @@ void onSignal(int)
 } // namespace
 
 TerminationSignal::TerminationSignal(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
@@ -38,8 +36,7 @@ TerminationSignal::TerminationSignal(QObject *parent)
     sigaction(SIGINT, &action, nullptr);
 }
 
-TerminationSignal::~TerminationSignal()
-{
+TerminationSignal::~TerminationSignal() {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     delete m_notifier;

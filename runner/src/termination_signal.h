@@ -8,8 +8,7 @@ namespace quorlan::runner {
 
 // Turns SIGTERM and SIGINT into a Qt signal on the UI loop, so that a session
 // logout or a test harness closes the window as the user would.
-class TerminationSignal : public QObject
-{
+class TerminationSignal : public QObject {
     Q_OBJECT
 
 public:

@@ -6,8 +6,7 @@ namespace {
 
 // Starts the real program on the offscreen platform, waits for its first
 // painted frame, then asks it to close as a session logout would.
-TEST(ProgramStart, ShowsItsWindowAndExitsCleanlyWhenClosed)
-{
+TEST(ProgramStart, ShowsItsWindowAndExitsCleanlyWhenClosed) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,9 +1,8 @@
-#include <qn/toolkit/engine.h>
-
 #include "app/first_screen.h"
 
+#include <qn/toolkit/engine.h>
+
 // The engine's one way into the application.
-extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine)
-{
+extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine) {
     engine->setRootWidget(new quorlan::FirstScreen);
 }

@@ -5,13 +5,11 @@
 namespace quorlan {
 
 FirstScreen::FirstScreen(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("app.firstScreen"));
 }
 
-void FirstScreen::paintEvent(QPaintEvent *)
-{
+void FirstScreen::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0xFFF7F8FA));
     QFont font = painter.font();

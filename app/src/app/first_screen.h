@@ -5,8 +5,7 @@
 namespace quorlan {
 
 // The plain screen the application shows until the shell's routes take over.
-class FirstScreen : public QWidget
-{
+class FirstScreen : public QWidget {
     Q_OBJECT
 
 public:

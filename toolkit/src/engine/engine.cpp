@@ -1,13 +1,13 @@
 #include "qn/toolkit/engine.h"
 
+#include "qn/toolkit/plugin_registrar.h"
+#include "qn/toolkit/texture_registrar.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QLibrary>
 #include <QStackedLayout>
 #include <QWidget>
-
-#include "qn/toolkit/plugin_registrar.h"
-#include "qn/toolkit/texture_registrar.h"
 
 namespace qn {
 
@@ -16,23 +16,20 @@ Engine::Engine(QString dataDirectory, QStringList arguments, QObject *parent)
     , m_dataDirectory(std::move(dataDirectory))
     , m_arguments(std::move(arguments))
     , m_textures(std::make_unique<TextureRegistrar>())
-    , m_view(new QWidget)
-{
+    , m_view(new QWidget) {
     m_view->setObjectName(QStringLiteral("qn.engine.view"));
     m_layout = new QStackedLayout(m_view);
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
-Engine::~Engine()
-{
+Engine::~Engine() {
     // The application's widgets and the plug-ins go before the library that
     // holds their code; the library itself stays mapped until the process ends.
     delete m_view;
     m_registrars.clear();
 }
 
-bool Engine::run()
-{
+bool Engine::run() {
     const QString path = QDir(m_dataDirectory).filePath(QString::fromLatin1(kAppLibraryName));
     m_library = std::make_unique<QLibrary>(path);
     if (!m_library->load()) {
@@ -48,24 +45,30 @@ bool Engine::run()
     return true;
 }
 
-QWidget *Engine::view() const { return m_view; }
+QWidget *Engine::view() const {
+    return m_view;
+}
 
-BinaryMessenger &Engine::hostMessenger() { return m_link.host(); }
+BinaryMessenger &Engine::hostMessenger() {
+    return m_link.host();
+}
 
-BinaryMessenger &Engine::appMessenger() { return m_link.app(); }
+BinaryMessenger &Engine::appMessenger() {
+    return m_link.app();
+}
 
-TextureRegistrar &Engine::textureRegistrar() { return *m_textures; }
+TextureRegistrar &Engine::textureRegistrar() {
+    return *m_textures;
+}
 
-PluginRegistrar &Engine::registrarFor(const QString &pluginName)
-{
+PluginRegistrar &Engine::registrarFor(const QString &pluginName) {
     auto &registrar = m_registrars[pluginName];
     if (!registrar)
         registrar = std::make_unique<PluginRegistrar>(*this, pluginName);
     return *registrar;
 }
 
-void Engine::setRootWidget(QWidget *root)
-{
+void Engine::setRootWidget(QWidget *root) {
     if (m_root == root)
         return;
     delete m_root;
@@ -83,10 +86,11 @@ void Engine::setRootWidget(QWidget *root)
         m_root->installEventFilter(this);
 }
 
-bool Engine::isTestMode() { return qEnvironmentVariable("QN_TOOLKIT_TEST") == QLatin1String("1"); }
+bool Engine::isTestMode() {
+    return qEnvironmentVariable("QN_TOOLKIT_TEST") == QLatin1String("1");
+}
 
-bool Engine::eventFilter(QObject *watched, QEvent *event)
-{
+bool Engine::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_root && event->type() == QEvent::Paint && !m_firstFrameSeen) {
         m_firstFrameSeen = true;
         m_root->removeEventFilter(this);

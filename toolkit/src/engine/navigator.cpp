@@ -10,37 +10,37 @@ namespace qn {
 namespace {
 
 // Dims everything beneath a modal route and centres the route's widget.
-class ModalBarrier : public QWidget
-{
+class ModalBarrier : public QWidget {
 public:
     ModalBarrier(QWidget *content, ModalOptions options, std::function<void()> onDismiss,
                  QWidget *parent)
         : QWidget(parent)
         , m_content(content)
         , m_options(options)
-        , m_onDismiss(std::move(onDismiss))
-    {
+        , m_onDismiss(std::move(onDismiss)) {
         setObjectName(QStringLiteral("qn.navigator.barrier"));
         m_content->setParent(this);
     }
 
-    void layoutContent()
-    {
-        QSize size = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(this->size());
+    void layoutContent() {
+        QSize size =
+            m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(this->size());
         QRect area(QPoint(), size);
         area.moveCenter(rect().center());
         m_content->setGeometry(area);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_options.barrierColor); }
+    void paintEvent(QPaintEvent *) override {
+        QPainter(this).fillRect(rect(), m_options.barrierColor);
+    }
 
     void resizeEvent(QResizeEvent *) override { layoutContent(); }
 
-    void mousePressEvent(QMouseEvent *event) override
-    {
+    void mousePressEvent(QMouseEvent *event) override {
         event->accept();
-        if (m_options.barrierDismissible && !m_content->geometry().contains(event->position().toPoint()))
+        if (m_options.barrierDismissible &&
+            !m_content->geometry().contains(event->position().toPoint()))
             m_onDismiss();
     }
 
@@ -53,28 +53,23 @@ private:
 } // namespace
 
 // Where a route's result waits for its pusher.
-struct ResultSlot
-{
+struct ResultSlot {
     bool settled = false;
     QVariant result;
     std::coroutine_handle<> waiter;
 };
 
-struct Navigator::Route
-{
+struct Navigator::Route {
     QString name;
     bool modal = false;
     std::unique_ptr<QWidget> frame; // the page itself, or the barrier holding it
     std::shared_ptr<ResultSlot> slot = std::make_shared<ResultSlot>();
 };
 
-class Navigator::ResultAwaiter
-{
+class Navigator::ResultAwaiter {
 public:
     explicit ResultAwaiter(std::shared_ptr<ResultSlot> slot)
-        : m_slot(std::move(slot))
-    {
-    }
+        : m_slot(std::move(slot)) {}
     bool await_ready() const noexcept { return m_slot->settled; }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { m_slot->waiter = waiter; }
     QVariant await_resume() const { return m_slot->result; }
@@ -84,38 +79,32 @@ private:
 };
 
 Navigator::Navigator(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("qn.navigator"));
 }
 
-Navigator::~Navigator()
-{
+Navigator::~Navigator() {
     while (!m_routes.empty())
         removeTop({});
 }
 
-void Navigator::addRoute(const QString &name, RouteBuilder builder)
-{
+void Navigator::addRoute(const QString &name, RouteBuilder builder) {
     m_builders[name] = std::move(builder);
 }
 
-QCoro::Task<QVariant> Navigator::push(const QString &name, QVariant arguments)
-{
+QCoro::Task<QVariant> Navigator::push(const QString &name, QVariant arguments) {
     auto slot = pushRoute(name, arguments, false, {}).slot;
     co_return co_await ResultAwaiter(std::move(slot));
 }
 
 QCoro::Task<QVariant> Navigator::pushModal(const QString &name, QVariant arguments,
-                                           ModalOptions options)
-{
+                                           ModalOptions options) {
     auto slot = pushRoute(name, arguments, true, options).slot;
     co_return co_await ResultAwaiter(std::move(slot));
 }
 
 Navigator::Route &Navigator::pushRoute(const QString &name, const QVariant &arguments, bool modal,
-                                       const ModalOptions &options)
-{
+                                       const ModalOptions &options) {
     const auto builder = m_builders.find(name);
     if (builder == m_builders.end())
         throw std::invalid_argument("no route named " + name.toStdString());
@@ -143,8 +132,7 @@ Navigator::Route &Navigator::pushRoute(const QString &name, const QVariant &argu
     return *m_routes.back();
 }
 
-bool Navigator::pop(QVariant result)
-{
+bool Navigator::pop(QVariant result) {
     if (m_routes.size() <= 1)
         return false;
     removeTop(std::move(result));
@@ -153,8 +141,7 @@ bool Navigator::pop(QVariant result)
     return true;
 }
 
-void Navigator::resetTo(const QString &name, QVariant arguments)
-{
+void Navigator::resetTo(const QString &name, QVariant arguments) {
     if (!m_builders.contains(name))
         throw std::invalid_argument("no route named " + name.toStdString());
     while (!m_routes.empty())
@@ -162,24 +149,20 @@ void Navigator::resetTo(const QString &name, QVariant arguments)
     pushRoute(name, arguments, false, {});
 }
 
-QString Navigator::currentRouteName() const
-{
+QString Navigator::currentRouteName() const {
     return m_routes.empty() ? QString() : m_routes.back()->name;
 }
 
-QWidget *Navigator::currentRouteWidget() const
-{
+QWidget *Navigator::currentRouteWidget() const {
     return m_routes.empty() ? nullptr : m_routes.back()->frame.get();
 }
 
-void Navigator::resizeEvent(QResizeEvent *event)
-{
+void Navigator::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutRoutes();
 }
 
-void Navigator::removeTop(QVariant result)
-{
+void Navigator::removeTop(QVariant result) {
     std::unique_ptr<Route> route = std::move(m_routes.back());
     m_routes.pop_back();
     settle(*route, std::move(result));
@@ -188,8 +171,7 @@ void Navigator::removeTop(QVariant result)
     route->frame.release()->deleteLater();
 }
 
-void Navigator::settle(Route &route, QVariant result)
-{
+void Navigator::settle(Route &route, QVariant result) {
     ResultSlot &slot = *route.slot;
     slot.settled = true;
     slot.result = std::move(result);
@@ -199,8 +181,7 @@ void Navigator::settle(Route &route, QVariant result)
     }
 }
 
-void Navigator::layoutRoutes()
-{
+void Navigator::layoutRoutes() {
     // The topmost page shows, with every modal above it; routes beneath it
     // stay alive but hidden so they keep their state.
     std::size_t firstShown = 0;

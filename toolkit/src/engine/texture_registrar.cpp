@@ -4,30 +4,26 @@
 
 namespace qn {
 
-std::int64_t TextureRegistrar::registerTexture(QWidget *surface)
-{
+std::int64_t TextureRegistrar::registerTexture(QWidget *surface) {
     const std::int64_t id = m_nextId++;
     m_surfaces.emplace(id, surface);
     emit textureRegistered(id);
     return id;
 }
 
-bool TextureRegistrar::unregisterTexture(std::int64_t id)
-{
+bool TextureRegistrar::unregisterTexture(std::int64_t id) {
     if (m_surfaces.erase(id) == 0)
         return false;
     emit textureUnregistered(id);
     return true;
 }
 
-void TextureRegistrar::markFrameAvailable(std::int64_t id)
-{
+void TextureRegistrar::markFrameAvailable(std::int64_t id) {
     if (m_surfaces.contains(id))
         emit frameAvailable(id);
 }
 
-QWidget *TextureRegistrar::surface(std::int64_t id) const
-{
+QWidget *TextureRegistrar::surface(std::int64_t id) const {
     const auto it = m_surfaces.find(id);
     return it == m_surfaces.end() ? nullptr : it->second.data();
 }
@@ -35,8 +31,7 @@ QWidget *TextureRegistrar::surface(std::int64_t id) const
 Texture::Texture(TextureRegistrar &registrar, std::int64_t id, QWidget *parent)
     : QWidget(parent)
     , m_registrar(&registrar)
-    , m_id(id)
-{
+    , m_id(id) {
     connect(&registrar, &TextureRegistrar::textureRegistered, this, [this](std::int64_t id) {
         if (id == m_id)
             attach();
@@ -52,17 +47,17 @@ Texture::Texture(TextureRegistrar &registrar, std::int64_t id, QWidget *parent)
     attach();
 }
 
-Texture::~Texture() { detach(); }
+Texture::~Texture() {
+    detach();
+}
 
-void Texture::resizeEvent(QResizeEvent *event)
-{
+void Texture::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if (m_surface)
         m_surface->setGeometry(rect());
 }
 
-void Texture::attach()
-{
+void Texture::attach() {
     QWidget *surface = m_registrar ? m_registrar->surface(m_id) : nullptr;
     if (!surface || surface == m_surface)
         return;
@@ -73,8 +68,7 @@ void Texture::attach()
     m_surface->show();
 }
 
-void Texture::detach()
-{
+void Texture::detach() {
     if (!m_surface)
         return;
     // The surface belongs to whoever registered it: hand it back unparented.

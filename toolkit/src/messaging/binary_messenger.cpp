@@ -9,25 +9,20 @@ namespace qn {
 
 namespace {
 
-class End : public BinaryMessenger
-{
+class End : public BinaryMessenger {
 public:
     explicit End(QObject &poster)
-        : m_poster(poster)
-    {
-    }
+        : m_poster(poster) {}
 
     void connectTo(End &peer) { m_peer = &peer; }
 
-    void send(const std::string &channel, ByteBuffer message, BinaryReply reply) override
-    {
+    void send(const std::string &channel, ByteBuffer message, BinaryReply reply) override {
         post([this, channel, message = std::move(message), reply = std::move(reply)]() mutable {
             m_peer->deliver(channel, std::move(message), std::move(reply));
         });
     }
 
-    void setMessageHandler(const std::string &channel, BinaryMessageHandler handler) override
-    {
+    void setMessageHandler(const std::string &channel, BinaryMessageHandler handler) override {
         if (handler)
             m_handlers[channel] = std::move(handler);
         else
@@ -37,15 +32,15 @@ public:
 private:
     // Runs on the UI loop: hands the message to this end's handler and posts
     // the reply back to the sender.
-    void deliver(const std::string &channel, ByteBuffer message, BinaryReply reply)
-    {
+    void deliver(const std::string &channel, ByteBuffer message, BinaryReply reply) {
         // A handler may keep the reply past the link's life; it is dropped then.
         auto answer = [poster = QPointer<QObject>(&m_poster),
                        reply = std::move(reply)](ByteBuffer bytes) {
             if (!reply || !poster)
                 return;
             QMetaObject::invokeMethod(
-                poster.data(), [reply, bytes = std::move(bytes)]() mutable { reply(std::move(bytes)); },
+                poster.data(),
+                [reply, bytes = std::move(bytes)]() mutable { reply(std::move(bytes)); },
                 Qt::QueuedConnection);
         };
         const auto it = m_handlers.find(channel);
@@ -58,9 +53,7 @@ private:
         handler(std::move(message), std::move(answer));
     }
 
-    template <typename F>
-    void post(F &&work)
-    {
+    template <typename F> void post(F &&work) {
         QMetaObject::invokeMethod(&m_poster, std::forward<F>(work), Qt::QueuedConnection);
     }
 
@@ -71,8 +64,7 @@ private:
 
 } // namespace
 
-struct MessengerLink::State
-{
+struct MessengerLink::State {
     // Deleting the poster drops every delivery and reply still queued.
     QObject poster;
     End host{poster};
@@ -80,16 +72,19 @@ struct MessengerLink::State
 };
 
 MessengerLink::MessengerLink()
-    : m_state(std::make_unique<State>())
-{
+    : m_state(std::make_unique<State>()) {
     m_state->host.connectTo(m_state->app);
     m_state->app.connectTo(m_state->host);
 }
 
 MessengerLink::~MessengerLink() = default;
 
-BinaryMessenger &MessengerLink::host() { return m_state->host; }
+BinaryMessenger &MessengerLink::host() {
+    return m_state->host;
+}
 
-BinaryMessenger &MessengerLink::app() { return m_state->app; }
+BinaryMessenger &MessengerLink::app() {
+    return m_state->app;
+}
 
 } // namespace qn

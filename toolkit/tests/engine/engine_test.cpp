@@ -1,3 +1,5 @@
+#include "event_loop.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -6,12 +8,9 @@
 #include <qn/toolkit/plugin_registrar.h>
 #include <vector>
 
-#include "event_loop.h"
-
 namespace {
 
-TEST(Engine, ReportsAMissingApplicationLibrary)
-{
+TEST(Engine, ReportsAMissingApplicationLibrary) {
     QTemporaryDir empty;
     qn::Engine engine(empty.path(), {QStringLiteral("--qn-renderer=classic")});
     EXPECT_FALSE(engine.run());
@@ -20,8 +19,7 @@ TEST(Engine, ReportsAMissingApplicationLibrary)
     EXPECT_EQ(engine.arguments(), QStringList{QStringLiteral("--qn-renderer=classic")});
 }
 
-TEST(Engine, RootWidgetFillsTheViewAndPaintsAFirstFrameOnce)
-{
+TEST(Engine, RootWidgetFillsTheViewAndPaintsAFirstFrameOnce) {
     qn::Engine engine(QString(), {});
     QSignalSpy firstFrame(&engine, &qn::Engine::firstFrame);
     auto *root = new QWidget;
@@ -41,8 +39,7 @@ TEST(Engine, RootWidgetFillsTheViewAndPaintsAFirstFrameOnce)
     EXPECT_EQ(firstFrame.count(), 1);
 }
 
-TEST(Engine, ViewDeletedByTheWindowIsNotDeletedTwice)
-{
+TEST(Engine, ViewDeletedByTheWindowIsNotDeletedTwice) {
     auto engine = std::make_unique<qn::Engine>(QString(), QStringList{});
     engine->setRootWidget(new QWidget);
     {
@@ -53,16 +50,12 @@ TEST(Engine, ViewDeletedByTheWindowIsNotDeletedTwice)
     engine.reset();
 }
 
-TEST(Engine, PluginsShareTheHostEndAndDieInReverseOrder)
-{
+TEST(Engine, PluginsShareTheHostEndAndDieInReverseOrder) {
     std::vector<int> destroyed;
-    struct Recorder : qn::Plugin
-    {
+    struct Recorder : qn::Plugin {
         Recorder(std::vector<int> &log, int id)
             : log(log)
-            , id(id)
-        {
-        }
+            , id(id) {}
         ~Recorder() override { log.push_back(id); }
         std::vector<int> &log;
         int id;
@@ -78,9 +71,9 @@ TEST(Engine, PluginsShareTheHostEndAndDieInReverseOrder)
 
         // A message from a plug-in reaches the application's end.
         qn::ByteBuffer received;
-        engine.appMessenger().setMessageHandler("probe", [&](qn::ByteBuffer message, qn::BinaryReply) {
-            received = std::move(message);
-        });
+        engine.appMessenger().setMessageHandler(
+            "probe",
+            [&](qn::ByteBuffer message, qn::BinaryReply) { received = std::move(message); });
         registrar.messenger().send("probe", {7, 8});
         ASSERT_TRUE(qn::test::drainUntil([&] { return !received.empty(); }));
         EXPECT_EQ(received, (qn::ByteBuffer{7, 8}));

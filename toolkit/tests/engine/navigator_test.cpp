@@ -1,3 +1,5 @@
+#include "event_loop.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -5,26 +7,20 @@
 #include <optional>
 #include <qn/toolkit/navigator.h>
 
-#include "event_loop.h"
-
 namespace {
 
 // Records what a pusher receives when its awaited route ends.
-struct Outcome
-{
+struct Outcome {
     std::optional<QVariant> value;
 };
 
-QCoro::Task<> awaitInto(QCoro::Task<QVariant> route, Outcome &outcome)
-{
+QCoro::Task<> awaitInto(QCoro::Task<QVariant> route, Outcome &outcome) {
     outcome.value = co_await std::move(route);
 }
 
-class NavigatorTest : public ::testing::Test
-{
+class NavigatorTest : public ::testing::Test {
 protected:
-    NavigatorTest()
-    {
+    NavigatorTest() {
         for (const char *name : {"home", "details", "confirm"}) {
             navigator.addRoute(QString::fromLatin1(name), [name](const QVariant &arguments) {
                 auto *page = new QLabel(arguments.toString());
@@ -41,12 +37,12 @@ protected:
     qn::Navigator navigator;
 };
 
-TEST_F(NavigatorTest, PoppedResultReachesThePusherOnALaterTurn)
-{
+TEST_F(NavigatorTest, PoppedResultReachesThePusherOnALaterTurn) {
     Outcome outcome;
     awaitInto(navigator.push(QStringLiteral("details"), QStringLiteral("paper 7")), outcome);
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("details"));
-    EXPECT_EQ(static_cast<QLabel *>(navigator.currentRouteWidget())->text(), QStringLiteral("paper 7"));
+    EXPECT_EQ(static_cast<QLabel *>(navigator.currentRouteWidget())->text(),
+              QStringLiteral("paper 7"));
 
     EXPECT_TRUE(navigator.pop(42));
     EXPECT_FALSE(outcome.value.has_value()) << "the result must not arrive inside pop()";
@@ -55,8 +51,7 @@ TEST_F(NavigatorTest, PoppedResultReachesThePusherOnALaterTurn)
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("home"));
 }
 
-TEST_F(NavigatorTest, OnlyTheTopPageAndTheModalsAboveItShow)
-{
+TEST_F(NavigatorTest, OnlyTheTopPageAndTheModalsAboveItShow) {
     navigator.push(QStringLiteral("details"));
     navigator.pushModal(QStringLiteral("confirm"));
     QWidget *home = navigator.findChild<QWidget *>(QStringLiteral("home"));
@@ -70,8 +65,7 @@ TEST_F(NavigatorTest, OnlyTheTopPageAndTheModalsAboveItShow)
     EXPECT_LT(confirm->width(), navigator.width());
 }
 
-TEST_F(NavigatorTest, BarrierTapDismissesWithNullUnlessTheModalForbidsIt)
-{
+TEST_F(NavigatorTest, BarrierTapDismissesWithNullUnlessTheModalForbidsIt) {
     Outcome dismissed;
     awaitInto(navigator.pushModal(QStringLiteral("confirm")), dismissed);
     QWidget *barrier = navigator.currentRouteWidget();
@@ -81,15 +75,15 @@ TEST_F(NavigatorTest, BarrierTapDismissesWithNullUnlessTheModalForbidsIt)
     EXPECT_EQ(navigator.depth(), 1);
 
     Outcome kept;
-    awaitInto(navigator.pushModal(QStringLiteral("confirm"), {}, {.barrierDismissible = false}), kept);
+    awaitInto(navigator.pushModal(QStringLiteral("confirm"), {}, {.barrierDismissible = false}),
+              kept);
     QTest::mouseClick(navigator.currentRouteWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     qn::test::drainEvents();
     EXPECT_FALSE(kept.value.has_value());
     EXPECT_EQ(navigator.depth(), 2);
 }
 
-TEST_F(NavigatorTest, ResetSettlesEveryPendingRouteWithNull)
-{
+TEST_F(NavigatorTest, ResetSettlesEveryPendingRouteWithNull) {
     Outcome first, second;
     awaitInto(navigator.push(QStringLiteral("details")), first);
     awaitInto(navigator.pushModal(QStringLiteral("confirm")), second);
@@ -100,16 +94,14 @@ TEST_F(NavigatorTest, ResetSettlesEveryPendingRouteWithNull)
     EXPECT_FALSE(second.value->isValid());
 }
 
-TEST_F(NavigatorTest, TheFirstRouteStaysAndUnknownNamesChangeNothing)
-{
+TEST_F(NavigatorTest, TheFirstRouteStaysAndUnknownNamesChangeNothing) {
     EXPECT_FALSE(navigator.pop());
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_THROW(navigator.resetTo(QStringLiteral("nowhere")), std::invalid_argument);
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("home"));
 }
 
-TEST(Navigator, DestroyedNavigatorSettlesItsRoutes)
-{
+TEST(Navigator, DestroyedNavigatorSettlesItsRoutes) {
     Outcome outcome;
     {
         qn::Navigator navigator;

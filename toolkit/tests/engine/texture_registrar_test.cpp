@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(TextureRegistrar, IdsAreFreshAndUnknownIdsAreRefused)
-{
+TEST(TextureRegistrar, IdsAreFreshAndUnknownIdsAreRefused) {
     qn::TextureRegistrar registrar;
     QWidget first, second;
     const auto a = registrar.registerTexture(&first);
@@ -19,8 +18,7 @@ TEST(TextureRegistrar, IdsAreFreshAndUnknownIdsAreRefused)
     EXPECT_EQ(registrar.registerTexture(&first), 3);
 }
 
-TEST(TextureRegistrar, SurfaceDeletedByItsOwnerReadsAsNull)
-{
+TEST(TextureRegistrar, SurfaceDeletedByItsOwnerReadsAsNull) {
     qn::TextureRegistrar registrar;
     auto *surface = new QWidget;
     const auto id = registrar.registerTexture(surface);
@@ -28,8 +26,7 @@ TEST(TextureRegistrar, SurfaceDeletedByItsOwnerReadsAsNull)
     EXPECT_EQ(registrar.surface(id), nullptr);
 }
 
-TEST(Texture, ShowsTheLiveSurfaceAndHandsItBackUndeleted)
-{
+TEST(Texture, ShowsTheLiveSurfaceAndHandsItBackUndeleted) {
     qn::TextureRegistrar registrar;
     QWidget owner;
     QPointer<QWidget> surface = new QWidget(&owner);
@@ -46,8 +43,7 @@ TEST(Texture, ShowsTheLiveSurfaceAndHandsItBackUndeleted)
     surface->setParent(&owner);
 }
 
-TEST(Texture, FollowsRegistrationThatComesLaterAndUnregistration)
-{
+TEST(Texture, FollowsRegistrationThatComesLaterAndUnregistration) {
     qn::TextureRegistrar registrar;
     QWidget placeholder;
     const auto taken = registrar.registerTexture(&placeholder);

@@ -10,21 +10,18 @@ namespace {
 constexpr int kDrainRounds = 200;
 constexpr int kMaxRounds = 100000;
 
-void processOnce()
-{
+void processOnce() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 } // namespace
 
-void drainEvents()
-{
+void drainEvents() {
     for (int round = 0; round < kDrainRounds; ++round)
         processOnce();
 }
 
-bool drainUntil(const std::function<bool()> &done)
-{
+bool drainUntil(const std::function<bool()> &done) {
     for (int round = 0; round < kMaxRounds; ++round) {
         if (done())
             return true;

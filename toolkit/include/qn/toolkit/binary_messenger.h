@@ -19,8 +19,7 @@ using BinaryMessageHandler = std::function<void(ByteBuffer message, BinaryReply 
 // the application. A message sent from one end reaches the handler that the
 // other end set for the channel. Messages and replies are delivered later on
 // the UI loop, never inside the call that sends them.
-class BinaryMessenger
-{
+class BinaryMessenger {
 public:
     virtual ~BinaryMessenger() = default;
 
@@ -32,8 +31,7 @@ public:
 
 // The two connected ends. Destroying the link drops every message and reply
 // still on its way.
-class MessengerLink
-{
+class MessengerLink {
 public:
     MessengerLink();
     ~MessengerLink();

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "qn/toolkit/binary_messenger.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <map>
 #include <memory>
-
-#include "qn/toolkit/binary_messenger.h"
 
 class QLibrary;
 
@@ -22,8 +22,7 @@ class TextureRegistrar;
 // engine through its one C entry, and shows the root widget it sets in the
 // engine's view. The host side (program, plug-ins) talks to the application
 // only through the messenger link and the texture registrar.
-class Engine : public QObject
-{
+class Engine : public QObject {
     Q_OBJECT
 
 public:

@@ -7,15 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
-
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 namespace qn {
 
 // How a modal route's barrier looks and whether a tap on it dismisses the route.
-struct ModalOptions
-{
+struct ModalOptions {
     bool barrierDismissible = true;
     QColor barrierColor = QColor::fromRgba(0x8A000000);
 };
@@ -26,8 +24,7 @@ struct ModalOptions
 // to pop(), or a null QVariant when the route goes any other way (dismissed
 // by its barrier, cleared by resetTo(), or the navigator destroyed). Results
 // reach the pusher on a later turn of the UI loop, never inside pop().
-class Navigator : public QWidget
-{
+class Navigator : public QWidget {
     Q_OBJECT
 
 public:

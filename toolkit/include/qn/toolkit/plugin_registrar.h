@@ -13,16 +13,14 @@ class Engine;
 class TextureRegistrar;
 
 // Base of the objects a plug-in keeps alive for the engine's lifetime.
-class Plugin
-{
+class Plugin {
 public:
     virtual ~Plugin() = default;
 };
 
 // What the engine gives one plug-in: the host end of the messenger, the
 // texture registrar, the engine's view, and ownership of its objects.
-class PluginRegistrar
-{
+class PluginRegistrar {
 public:
     PluginRegistrar(Engine &engine, QString pluginName);
     ~PluginRegistrar();

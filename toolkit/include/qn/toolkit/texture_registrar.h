@@ -11,8 +11,7 @@ namespace qn {
 // Texture ids for live surfaces. A web view registers its own view widget as
 // the surface, so a texture shows the live widget and no frame is copied.
 // The registrar does not own the surfaces.
-class TextureRegistrar : public QObject
-{
+class TextureRegistrar : public QObject {
     Q_OBJECT
 
 public:
@@ -41,8 +40,7 @@ private:
 // Shows one registered surface: the surface widget is laid into this widget
 // and fills it while both live; it is handed back (never deleted) when the
 // texture goes away or the id is unregistered.
-class Texture : public QWidget
-{
+class Texture : public QWidget {
     Q_OBJECT
 
 public:
