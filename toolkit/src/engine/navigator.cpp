@@ -175,6 +175,7 @@ void Navigator::settle(Route &route, QVariant result) {
     ResultSlot &slot = *route.slot;
     slot.settled = true;
     slot.result = std::move(result);
+
     if (std::coroutine_handle<> waiter = std::exchange(slot.waiter, {})) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);

@@ -20,6 +20,13 @@ QCoro::Task<> awaitInto(QCoro::Task<QVariant> route, Outcome &outcome) {
 
 class NavigatorTest : public ::testing::Test {
 protected:
+    // Routes still on the stack settle when the navigator goes; their
+    // awaiting coroutines finish on the next turns of the loop.
+    ~NavigatorTest() override {
+        owned.reset();
+        qn::test::drainEvents();
+    }
+
     NavigatorTest() {
         for (const char *name : {"home", "details", "confirm"}) {
             navigator.addRoute(QString::fromLatin1(name), [name](const QVariant &arguments) {
@@ -34,7 +41,8 @@ protected:
         navigator.resetTo(QStringLiteral("home"));
     }
 
-    qn::Navigator navigator;
+    std::unique_ptr<qn::Navigator> owned = std::make_unique<qn::Navigator>();
+    qn::Navigator &navigator = *owned;
 };
 
 TEST_F(NavigatorTest, PoppedResultReachesThePusherOnALaterTurn) {
@@ -81,6 +89,9 @@ TEST_F(NavigatorTest, BarrierTapDismissesWithNullUnlessTheModalForbidsIt) {
     qn::test::drainEvents();
     EXPECT_FALSE(kept.value.has_value());
     EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_TRUE(navigator.pop(QStringLiteral("chosen")));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return kept.value.has_value(); }));
+    EXPECT_EQ(kept.value->toString(), QStringLiteral("chosen"));
 }
 
 TEST_F(NavigatorTest, ResetSettlesEveryPendingRouteWithNull) {
