@@ -12,6 +12,12 @@ if(QUORLAN_SANITIZE)
 endif()
 
 # Our own code is warning-free; third-party headers come in as system headers.
+# GCC's maybe-uninitialized analysis misfires on optimised sanitizer builds
+# (std::variant and std::string moves), so it stays a warning-free check only
+# in the plain build.
 function(quorlan_strict_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(QUORLAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
 endfunction()
