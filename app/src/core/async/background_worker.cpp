@@ -54,6 +54,9 @@ BackgroundWorker::~BackgroundWorker() {
         dropped = std::move(queue_->jobs);
     }
     queue_->wake.notify_all();
+    // Dropped work is released here and now, not after the running job.
+    for (auto &job : dropped)
+        job.run = nullptr;
     thread_->wait();
     for (auto &job : dropped)
         deliver(std::move(job.drop));

@@ -29,8 +29,8 @@ public:
 // application object's thread). fn runs on the worker thread and must touch
 // only what it owns or what is safe to share; fn itself is destroyed there
 // once it has run. Destroying the worker waits for the running job; jobs not
-// yet started are dropped and their awaiters get WorkerStoppedError on the
-// UI loop.
+// yet started are dropped (their fn destroyed on the UI thread) and their
+// awaiters get WorkerStoppedError on the UI loop.
 class BackgroundWorker {
 public:
     explicit BackgroundWorker(const QString &name);
@@ -47,6 +47,9 @@ private:
         std::function<void()> drop; // on the UI thread, when the job never ran
     };
 
+    // Not a coroutine: the job alone must own fn, so that dropping the job
+    // releases it at once.
+    template <typename Fn> std::shared_ptr<Completion<std::invoke_result_t<Fn &>>> post(Fn fn);
     void post(Job job);
     // Queues `call` to the UI loop; safe from any thread.
     static void deliver(std::function<void()> call);
@@ -56,6 +59,13 @@ private:
 };
 
 template <typename Fn> QCoro::Task<std::invoke_result_t<Fn &>> BackgroundWorker::run(Fn fn) {
+    const auto done = post(std::move(fn));
+    co_await *done;
+    co_return done->outcome().take();
+}
+
+template <typename Fn>
+std::shared_ptr<Completion<std::invoke_result_t<Fn &>>> BackgroundWorker::post(Fn fn) {
     using R = std::invoke_result_t<Fn &>;
     auto done = std::make_shared<Completion<R>>();
     auto work = std::make_shared<std::optional<Fn>>(std::move(fn));
@@ -68,8 +78,7 @@ template <typename Fn> QCoro::Task<std::invoke_result_t<Fn &>> BackgroundWorker:
         },
         [done] { done->fail(std::make_exception_ptr(WorkerStoppedError())); },
     });
-    co_await *done;
-    co_return done->outcome().take();
+    return done;
 }
 
 } // namespace quorlan
