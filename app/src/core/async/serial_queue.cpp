@@ -1,7 +1,5 @@
 #include "core/async/serial_queue.h"
 
-#include <algorithm>
-
 namespace quorlan {
 
 SerialQueue::SerialQueue(FailureHandler onFailure)
@@ -10,12 +8,10 @@ SerialQueue::SerialQueue(FailureHandler onFailure)
 }
 
 SerialQueue::~SerialQueue() {
+    // Drain waiters exist only while a job runs; the pump releases them when
+    // it finds the queue emptied.
     state_->onFailure = nullptr;
     const auto dropped = std::exchange(state_->jobs, {});
-    // Without a running job nobody else will release the waiters; with one,
-    // the pump does when that job ends.
-    if (!state_->running)
-        state_->releaseDrains(true);
 }
 
 void SerialQueue::enqueue(Job job) {

@@ -13,9 +13,8 @@ namespace quorlan {
 // it runs wait for that same run; every one of them gets a copy of its result
 // or its exception. Once the run has settled, the next join() starts a new run.
 //
-// The work function is called on join(), so it must stay valid for as long as
-// the SharedTask may be joined. A run in flight finishes even if the
-// SharedTask is destroyed, and still reaches its awaiters. UI thread only.
+// A run in flight finishes even if the SharedTask is destroyed, and still
+// reaches its awaiters. UI thread only.
 template <typename T> class SharedTask {
 public:
     using Work = std::function<QCoro::Task<T>()>;
