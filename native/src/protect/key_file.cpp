@@ -1,0 +1,169 @@
+#include "protect/key_file.h"
+
+#include "ffi/ffi_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlan::native {
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports a failure to close (a delayed write error).
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void throwSystem(const std::string &message) {
+    throw FfiError(Status::kSystem, message);
+}
+
+std::string describe(int error) {
+    return std::strerror(error);
+}
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            throwSystem(describe(errno));
+        }
+        written += static_cast<std::size_t>(result);
+    }
+}
+
+void writeTemporary(const std::filesystem::path &temporary, std::span<const std::uint8_t> bytes) {
+    FileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (file.get() < 0)
+        throwSystem("cannot create " + temporary.string() + ": " + describe(errno));
+    try {
+        writeAll(file.get(), bytes);
+        if (::fsync(file.get()) != 0 || file.close() != 0)
+            throwSystem(describe(errno));
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+// Makes the link from temporary to target durable; failures only cost
+// durability, never the key.
+void syncFolder(const std::filesystem::path &folder) {
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+}
+
+} // namespace
+
+FileRead readWholeFile(const std::filesystem::path &path) {
+    FileRead result;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        result.error = errno;
+        return result;
+    }
+    OwnedBytes bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.error = errno;
+            return result;
+        }
+        if (got == 0) {
+            // The file shrank while it was read: a key file never does.
+            result.error = EIO;
+            return result;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+void makeFolders(const std::filesystem::path &folder) {
+    std::filesystem::path partial;
+    for (const auto &part : folder) {
+        partial /= part;
+        if (part.empty() || part == partial.root_path() || part == partial.root_directory())
+            continue;
+        if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) {
+            struct stat status {};
+            if (::stat(partial.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+                continue;
+            errno = ENOTDIR;
+        }
+        throwSystem("cannot create " + folder.string() + ": " + describe(errno));
+    }
+}
+
+KeyPublication publishFirstWins(const std::filesystem::path &target,
+                                std::span<const std::uint8_t> bytes, LinkFunction linkFile) {
+    if (linkFile == nullptr)
+        linkFile = &::link;
+    std::filesystem::path temporary = target;
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    writeTemporary(temporary, bytes);
+
+    KeyPublication publication;
+    if (linkFile(temporary.c_str(), target.c_str()) == 0) {
+        publication.won = true;
+    } else if (errno != EEXIST) {
+        // Links refused (a file system without them): a rename that never
+        // replaces gives the same first-wins outcome.
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            publication.won = true;
+        } else if (errno != EEXIST) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            throwSystem("cannot write " + target.string() + ": " + describe(error));
+        }
+    }
+    ::unlink(temporary.c_str());
+
+    if (publication.won) {
+        syncFolder(target.parent_path());
+        return publication;
+    }
+    FileRead winner = readWholeFile(target);
+    if (winner.error != 0)
+        throwSystem(describe(winner.error));
+    publication.winner = std::move(winner.bytes);
+    return publication;
+}
+
+} // namespace quorlan::native

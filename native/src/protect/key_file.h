@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ffi/owned_bytes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace quorlan::native {
+
+// What reading a whole file gave: its bytes, or the errno that stopped it.
+struct FileRead {
+    OwnedBytes bytes;
+    int error = 0;
+};
+FileRead readWholeFile(const std::filesystem::path &path);
+
+// Creates folder and every missing parent, each new one with mode 0700.
+// Throws FfiError (system failure, "cannot create <folder>: <reason>").
+void makeFolders(const std::filesystem::path &folder);
+
+// Publishes a key file so that the first complete file wins and no file that
+// another process published is ever replaced: the bytes go to
+// "<target>.<pid>.tmp" (mode 0600, flushed), which is then linked to target
+// (or, where links are refused, renamed without replacing). A process that
+// loses gets the winner's bytes. Throws FfiError (system failure).
+struct KeyPublication {
+    bool won = false;
+    OwnedBytes winner; // the file found at target when another was first
+};
+using LinkFunction = int (*)(const char *from, const char *to);
+KeyPublication publishFirstWins(const std::filesystem::path &target,
+                                std::span<const std::uint8_t> bytes,
+                                LinkFunction linkFile = nullptr);
+
+} // namespace quorlan::native
