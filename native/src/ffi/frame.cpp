@@ -82,6 +82,23 @@ void writeBytes(std::uint8_t **slot, std::size_t *lenSlot, OwnedBytes bytes) {
     *lenSlot = size;
 }
 
+char *copyLastError() noexcept {
+    try {
+        const std::optional<std::string> &text = LastError::get();
+        if (!text)
+            return nullptr;
+        auto *copy = static_cast<char *>(std::malloc(text->size() + 1));
+        if (copy == nullptr)
+            return nullptr;
+        for (std::size_t i = 0; i < text->size(); ++i)
+            copy[i] = (*text)[i] == '\0' ? ' ' : (*text)[i];
+        copy[text->size()] = '\0';
+        return copy;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 std::int32_t fail(const char *name, const FfiError &error) noexcept {
     LastError::set(std::string(name) + ": " + error.what());
     return static_cast<std::int32_t>(error.status());

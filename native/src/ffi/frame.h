@@ -49,6 +49,10 @@ inline void writeText(char **slot, std::string_view text) {
 }
 void writeBytes(std::uint8_t **slot, std::size_t *lenSlot, OwnedBytes bytes);
 
+// A copy of the thread's last error for the caller (NUL bytes as spaces),
+// or NULL when there is none or no memory for it.
+char *copyLastError() noexcept;
+
 std::int32_t fail(const char *name, const FfiError &error) noexcept;
 std::int32_t panic(const char *name, const char *what) noexcept;
 

@@ -1,13 +1,9 @@
 // The exports that run without the frame: version, last error, freeing.
-#include "ffi/last_error.h"
+#include "ffi/frame.h"
 #include "ffi/owned_bytes.h"
 #include "quorlan_native.h"
 
 #include <cstdlib>
-#include <cstring>
-
-using quorlan::native::LastError;
-using quorlan::native::OwnedBytes;
 
 extern "C" {
 
@@ -16,20 +12,7 @@ const char *qn_version(void) {
 }
 
 char *qn_last_error(void) {
-    try {
-        const auto &text = LastError::get();
-        if (!text)
-            return nullptr;
-        auto *copy = static_cast<char *>(std::malloc(text->size() + 1));
-        if (copy == nullptr)
-            return nullptr;
-        for (std::size_t i = 0; i < text->size(); ++i)
-            copy[i] = (*text)[i] == '\0' ? ' ' : (*text)[i];
-        copy[text->size()] = '\0';
-        return copy;
-    } catch (...) {
-        return nullptr;
-    }
+    return quorlan::native::frame::copyLastError();
 }
 
 void qn_free(char *text) {
@@ -38,7 +21,7 @@ void qn_free(char *text) {
 
 void qn_free_bytes(uint8_t *data, size_t len) {
     if (data != nullptr && len != 0)
-        OwnedBytes::wipeAndFree(data, len);
+        quorlan::native::OwnedBytes::wipeAndFree(data, len);
 }
 
 } // extern "C"
