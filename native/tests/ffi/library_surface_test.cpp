@@ -2,9 +2,11 @@
 // and a header that plain C accepts.
 #include "native_library.h"
 
-#include <cstdio>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -13,25 +15,42 @@ extern "C" int quorlan_native_header_matches(void);
 namespace quorlan::native::test {
 namespace {
 
-TEST(LibrarySurface, OnlyTheExportsAreVisible) {
-    const std::string command =
-        "nm -D --defined-only '" + NativeLibrary::builtPath().string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> symbols;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
-        std::string text(line);
-        const auto space = text.find_last_of(' ');
-        std::string name = text.substr(space + 1);
-        name.erase(name.find_last_not_of("\r\n") + 1);
-        symbols.insert(name);
+// The names `nm -D --defined-only` lists: defined symbols of .dynsym. Read
+// from the file itself, so that the test starts no process.
+std::set<std::string> definedDynamicSymbols(const std::filesystem::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(file)), {});
+    const auto at = [&](std::size_t offset) { return image.data() + offset; };
+    Elf64_Ehdr header;
+    std::memcpy(&header, at(0), sizeof header);
+    std::set<std::string> names;
+    for (int i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        std::memcpy(&section, at(header.e_shoff + std::size_t(i) * header.e_shentsize),
+                    sizeof section);
+        if (section.sh_type != SHT_DYNSYM)
+            continue;
+        Elf64_Shdr strings;
+        std::memcpy(&strings,
+                    at(header.e_shoff + std::size_t(section.sh_link) * header.e_shentsize),
+                    sizeof strings);
+        for (std::size_t offset = sizeof(Elf64_Sym); offset < section.sh_size;
+             offset += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, at(section.sh_offset + offset), sizeof symbol);
+            if (symbol.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(symbol.st_info) != STT_SECTION)
+                names.insert(at(strings.sh_offset + symbol.st_name));
+        }
     }
+    return names;
+}
+
+TEST(LibrarySurface, OnlyTheExportsAreVisible) {
     const std::set<std::string> expected = {
         "qn_away_now", "qn_battery_json", "qn_free",    "qn_free_bytes", "qn_last_error",
         "qn_open",     "qn_pkce_new",     "qn_protect", "qn_prove",      "qn_proxy_for",
         "qn_seal",     "qn_unprotect",    "qn_version"};
-    EXPECT_EQ(symbols, expected);
+    EXPECT_EQ(definedDynamicSymbols(NativeLibrary::builtPath()), expected);
 }
 
 TEST(LibrarySurface, HeaderCompilesAsCWithTheBoundSignatures) {
