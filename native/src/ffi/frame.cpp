@@ -84,7 +84,7 @@ void writeBytes(std::uint8_t **slot, std::size_t *lenSlot, OwnedBytes bytes) {
 
 char *copyLastError() noexcept {
     try {
-        const std::optional<std::string> &text = LastError::get();
+        const std::string *text = LastError::get();
         if (!text)
             return nullptr;
         auto *copy = static_cast<char *>(std::malloc(text->size() + 1));
