@@ -7,7 +7,6 @@
 
 namespace frame = quorlan::native::frame;
 using quorlan::native::DataKeyCache;
-using quorlan::native::OwnedBytes;
 using quorlan::native::Sealer;
 using quorlan::native::UserProtector;
 
