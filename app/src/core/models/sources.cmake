@@ -1,0 +1,29 @@
+# Sources of the wire models, shared with the stand-alone fuzz build. They use
+# the standard library and nlohmann_json only, no Qt.
+set(QUORLAN_MODELS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/annotation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/annotation.h
+    ${CMAKE_CURRENT_LIST_DIR}/api_error_body.h
+    ${CMAKE_CURRENT_LIST_DIR}/attempt_lite.h
+    ${CMAKE_CURRENT_LIST_DIR}/attempt_results.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/attempt_results.h
+    ${CMAKE_CURRENT_LIST_DIR}/auth_messages.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/auth_messages.h
+    ${CMAKE_CURRENT_LIST_DIR}/exam_bundle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/exam_bundle.h
+    ${CMAKE_CURRENT_LIST_DIR}/exam_outcomes.h
+    ${CMAKE_CURRENT_LIST_DIR}/exam_writes.h
+    ${CMAKE_CURRENT_LIST_DIR}/home_response.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/home_response.h
+    ${CMAKE_CURRENT_LIST_DIR}/json_reader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/json_reader.h
+    ${CMAKE_CURRENT_LIST_DIR}/lockdown_messages.h
+    ${CMAKE_CURRENT_LIST_DIR}/ordered_map.h
+    ${CMAKE_CURRENT_LIST_DIR}/question_report.h
+    ${CMAKE_CURRENT_LIST_DIR}/wire_enum.h
+    ${CMAKE_CURRENT_LIST_DIR}/wire_record.h
+    ${CMAKE_CURRENT_LIST_DIR}/wire_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wire_text.h
+    ${CMAKE_CURRENT_LIST_DIR}/wire_timestamp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wire_timestamp.h
+)
