@@ -17,5 +17,4 @@ if [ -n "$(ctest --test-dir build-sanitize --show-only=json-v1 --label-regex nos
     scripts/build.sh build
     ctest --test-dir build --output-on-failure --parallel "$jobs" --label-regex nosan
 fi
-
 scripts/fuzz.sh
