@@ -49,10 +49,16 @@ PastpaperResult PastpaperResult::fromJson(const JsonReader &r) {
     return readResult<PastpaperResult>(r);
 }
 
-Json PastpaperResult::toJson(WriteMode mode) const { return writeResult(*this, mode); }
+Json PastpaperResult::toJson(WriteMode mode) const {
+    return writeResult(*this, mode);
+}
 
-MidtermResult MidtermResult::fromJson(const JsonReader &r) { return readResult<MidtermResult>(r); }
+MidtermResult MidtermResult::fromJson(const JsonReader &r) {
+    return readResult<MidtermResult>(r);
+}
 
-Json MidtermResult::toJson(WriteMode mode) const { return writeResult(*this, mode); }
+Json MidtermResult::toJson(WriteMode mode) const {
+    return writeResult(*this, mode);
+}
 
 } // namespace quorlan

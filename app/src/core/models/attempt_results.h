@@ -21,10 +21,8 @@ struct ResultTotals {
     std::int64_t skipped = 0;
 
     static constexpr auto fields = std::tuple{
-        field("questions", &ResultTotals::questions),
-        field("answered", &ResultTotals::answered),
-        field("correct", &ResultTotals::correct),
-        field("incorrect", &ResultTotals::incorrect),
+        field("questions", &ResultTotals::questions), field("answered", &ResultTotals::answered),
+        field("correct", &ResultTotals::correct),     field("incorrect", &ResultTotals::incorrect),
         field("skipped", &ResultTotals::skipped),
     };
     static ResultTotals fromJson(const JsonReader &r) { return readRecord<ResultTotals>(r); }
@@ -146,8 +144,8 @@ struct MidtermResult {
     std::int64_t attemptId = 0;
     AttemptState state = AttemptState::scoring;
     std::optional<std::int64_t> pollAfterMs{};
-    bool scoreOnly = true; // true while not completed
-    bool released = false; // false while not completed
+    bool scoreOnly = true;                     // true while not completed
+    bool released = false;                     // false while not completed
     std::optional<std::string> mockKind{};     // required when completed
     std::optional<std::string> subject{};      // required when completed
     std::optional<std::string> scoringScale{}; // required when completed

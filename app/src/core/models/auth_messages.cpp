@@ -2,7 +2,9 @@
 
 namespace quorlan {
 
-std::string AuthLoginRequest::toString() const { return "AuthLoginRequest(" + identifier + ", ***)"; }
+std::string AuthLoginRequest::toString() const {
+    return "AuthLoginRequest(" + identifier + ", ***)";
+}
 
 std::ostream &operator<<(std::ostream &out, const AuthLoginRequest &request) {
     return out << request.toString();

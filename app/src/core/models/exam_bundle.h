@@ -36,9 +36,9 @@ struct TestInfo {
     std::int64_t id = 0;
     std::string subject{}; // "MATH" or "READING_WRITING"
     std::string title{};
-    std::optional<std::string> label{};         // form label ("A")
-    std::optional<std::string> formType{};      // "US" or "INTERNATIONAL"
-    std::optional<std::string> practiceDate{};  // a date text, kept as sent
+    std::optional<std::string> label{};        // form label ("A")
+    std::optional<std::string> formType{};     // "US" or "INTERNATIONAL"
+    std::optional<std::string> practiceDate{}; // a date text, kept as sent
     std::optional<std::string> collectionName{};
     TestTools tools{};
 
@@ -154,14 +154,10 @@ struct ExamBundle {
     std::vector<AnnotationRow> annotations{};
 
     static constexpr auto fields = std::tuple{
-        field("schema", &ExamBundle::schema),
-        field("attempt", &ExamBundle::attempt),
-        field("test", &ExamBundle::test),
-        field("modules", &ExamBundle::modules),
-        field("answers", &ExamBundle::answers),
-        field("flagged", &ExamBundle::flagged),
-        field("media", &ExamBundle::media),
-        field("annotations", &ExamBundle::annotations),
+        field("schema", &ExamBundle::schema),   field("attempt", &ExamBundle::attempt),
+        field("test", &ExamBundle::test),       field("modules", &ExamBundle::modules),
+        field("answers", &ExamBundle::answers), field("flagged", &ExamBundle::flagged),
+        field("media", &ExamBundle::media),     field("annotations", &ExamBundle::annotations),
     };
     static ExamBundle fromJson(const JsonReader &r) { return readRecord<ExamBundle>(r); }
     Json toJson(WriteMode mode = WriteMode::wire) const { return writeRecord(*this, mode); }

@@ -81,7 +81,9 @@ struct OffscreenOutcome {
         field("terminated", &OffscreenOutcome::terminated),
         field("attempt", &OffscreenOutcome::attempt),
     };
-    static OffscreenOutcome fromJson(const JsonReader &r) { return readRecord<OffscreenOutcome>(r); }
+    static OffscreenOutcome fromJson(const JsonReader &r) {
+        return readRecord<OffscreenOutcome>(r);
+    }
     Json toJson(WriteMode mode = WriteMode::wire) const { return writeRecord(*this, mode); }
 };
 

@@ -29,7 +29,7 @@ struct SyncRequest {
 
 // Body of opening a practice test. Written only.
 struct PastpaperOpenRequest {
-    bool start = false; // always false: starting is its own operation
+    bool start = false;                           // always false: starting is its own operation
     OrderedMap<std::int64_t, std::string> have{}; // module id to the content hash held
 
     static constexpr auto fields = std::tuple{
@@ -73,7 +73,9 @@ struct OffscreenRequest {
         field("occurred_at", &OffscreenRequest::occurredAt),
         field("away_ms", &OffscreenRequest::awayMs),
     };
-    static OffscreenRequest fromJson(const JsonReader &r) { return readRecord<OffscreenRequest>(r); }
+    static OffscreenRequest fromJson(const JsonReader &r) {
+        return readRecord<OffscreenRequest>(r);
+    }
     Json toJson(WriteMode mode = WriteMode::wire) const { return writeRecord(*this, mode); }
 };
 

@@ -6,7 +6,9 @@
 namespace quorlan {
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // The text upper-cased when it is exactly one ASCII letter, else empty.
 std::string singleLetter(std::string_view text) {
@@ -26,7 +28,9 @@ std::string Student::fullName() const {
     return firstName + " " + lastName;
 }
 
-std::string PastpaperRow::regionLabel() const { return isUs() ? "US" : "International"; }
+std::string PastpaperRow::regionLabel() const {
+    return isUs() ? "US" : "International";
+}
 
 std::string PastpaperRow::formLetter() const {
     if (std::string letter = singleLetter(trimWhitespace(label)); !letter.empty())
@@ -44,7 +48,9 @@ std::string PastpaperRow::displayTitle() const {
     return trimmed.empty() ? formTitle() : std::string(trimmed);
 }
 
-bool MidtermRow::started() const { return !submitted && attemptId && state != "NOT_STARTED"; }
+bool MidtermRow::started() const {
+    return !submitted && attemptId && state != "NOT_STARTED";
+}
 
 std::string MidtermRow::actionLabel() const {
     if (resitOpen)
@@ -53,7 +59,8 @@ std::string MidtermRow::actionLabel() const {
 }
 
 std::string MidtermRow::metaLine() const {
-    std::string line = paperSubjectLabel(subject) + " · " + std::to_string(durationMinutes) + " min";
+    std::string line =
+        paperSubjectLabel(subject) + " · " + std::to_string(durationMinutes) + " min";
     if (questionCount > 0)
         line += " · " + std::to_string(questionCount) + " questions";
     return line;

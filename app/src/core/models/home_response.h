@@ -267,12 +267,9 @@ struct HomeResponse {
     std::vector<PastpaperRow> pastpapers{};
 
     static constexpr auto fields = std::tuple{
-        field("schema", &HomeResponse::schema),
-        field("server_now", &HomeResponse::serverNow),
-        field("student", &HomeResponse::student),
-        field("app", &HomeResponse::app),
-        field("midterms", &HomeResponse::midterms),
-        field("pastpapers", &HomeResponse::pastpapers),
+        field("schema", &HomeResponse::schema),     field("server_now", &HomeResponse::serverNow),
+        field("student", &HomeResponse::student),   field("app", &HomeResponse::app),
+        field("midterms", &HomeResponse::midterms), field("pastpapers", &HomeResponse::pastpapers),
     };
     static HomeResponse fromJson(const JsonReader &r) { return readRecord<HomeResponse>(r); }
     Json toJson(WriteMode mode = WriteMode::wire) const { return writeRecord(*this, mode); }

@@ -54,7 +54,9 @@ std::optional<std::int64_t> asInteger(const Json &value) {
     return std::nullopt;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 int digitValue(char c) {
     if (c >= '0' && c <= '9')
@@ -152,7 +154,7 @@ std::string JsonReader::string(std::string_view key) const {
 }
 
 std::optional<std::string> JsonReader::optString(std::string_view key) const {
-    return optional<std::string>(key, [this](std::string_view k) { return string(k); });
+    return readIfPresent<std::string>(key, [this](std::string_view k) { return string(k); });
 }
 
 std::int64_t JsonReader::integer(std::string_view key) const {
@@ -164,7 +166,7 @@ std::int64_t JsonReader::integer(std::string_view key) const {
 }
 
 std::optional<std::int64_t> JsonReader::optInt(std::string_view key) const {
-    return optional<std::int64_t>(key, [this](std::string_view k) { return integer(k); });
+    return readIfPresent<std::int64_t>(key, [this](std::string_view k) { return integer(k); });
 }
 
 bool JsonReader::boolean(std::string_view key) const {
@@ -175,13 +177,15 @@ bool JsonReader::boolean(std::string_view key) const {
 }
 
 std::optional<bool> JsonReader::optBool(std::string_view key) const {
-    return optional<bool>(key, [this](std::string_view k) { return boolean(k); });
+    return readIfPresent<bool>(key, [this](std::string_view k) { return boolean(k); });
 }
 
-JsonReader JsonReader::child(std::string_view key) const { return of(require(key), pathOf(key)); }
+JsonReader JsonReader::child(std::string_view key) const {
+    return of(require(key), pathOf(key));
+}
 
 std::optional<JsonReader> JsonReader::optChild(std::string_view key) const {
-    return optional<JsonReader>(key, [this](std::string_view k) { return child(k); });
+    return readIfPresent<JsonReader>(key, [this](std::string_view k) { return child(k); });
 }
 
 Instant JsonReader::timestamp(std::string_view key) const {
@@ -194,7 +198,7 @@ Instant JsonReader::timestamp(std::string_view key) const {
 }
 
 std::optional<Instant> JsonReader::optTimestamp(std::string_view key) const {
-    return optional<Instant>(key, [this](std::string_view k) { return timestamp(k); });
+    return readIfPresent<Instant>(key, [this](std::string_view k) { return timestamp(k); });
 }
 
 std::vector<std::int64_t> JsonReader::intList(std::string_view key) const {
@@ -215,8 +219,8 @@ std::vector<std::int64_t> jsonIntList(const Json &value, const std::string &path
     for (std::size_t i = 0; i < value.size(); ++i) {
         const auto element = asInteger(value[i]);
         if (!element)
-            detail::throwKindError("Expected an integer at ",
-                                   path + "[" + std::to_string(i) + "]", value[i]);
+            detail::throwKindError("Expected an integer at ", path + "[" + std::to_string(i) + "]",
+                                   value[i]);
         out.push_back(*element);
     }
     return out;

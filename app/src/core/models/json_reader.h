@@ -76,7 +76,8 @@ private:
         : object_(object)
         , path_(std::move(path)) {}
 
-    template <class T, class Read> std::optional<T> optional(std::string_view key, Read read) const;
+    template <class T, class Read>
+    std::optional<T> readIfPresent(std::string_view key, Read read) const;
 
     const Json *object_;
     std::string path_;
@@ -116,7 +117,7 @@ namespace detail {
 // ---- templates ----
 
 template <class T, class Read>
-std::optional<T> JsonReader::optional(std::string_view key, Read read) const {
+std::optional<T> JsonReader::readIfPresent(std::string_view key, Read read) const {
     if (!has(key))
         return std::nullopt;
     return read(key);
@@ -137,7 +138,7 @@ template <class Convert> auto JsonReader::list(std::string_view key, Convert con
 
 template <class Convert> auto JsonReader::optList(std::string_view key, Convert convert) const {
     using List = decltype(list(key, convert));
-    return optional<List>(key, [&](std::string_view k) { return list(k, convert); });
+    return readIfPresent<List>(key, [&](std::string_view k) { return list(k, convert); });
 }
 
 template <class Convert> auto JsonReader::map(std::string_view key, Convert convert) const {

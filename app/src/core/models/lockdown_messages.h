@@ -9,7 +9,7 @@ namespace quorlan {
 
 // Reply of the midterm challenge.
 struct LockdownChallenge {
-    std::string nonce{}; // single use; the lockdown proof covers it
+    std::string nonce{};        // single use; the lockdown proof covers it
     std::int64_t expiresIn = 0; // seconds
 
     static constexpr auto fields = std::tuple{

@@ -65,8 +65,17 @@ constexpr Field<R, T> field(std::string_view key, T R::*member, unsigned flags =
     return {key, member, flags};
 }
 
+namespace detail {
+template <class R, class Table> inline constexpr bool kIsFieldTableOf = false;
+template <class R, class... Ts>
+inline constexpr bool kIsFieldTableOf<R, std::tuple<Field<R, Ts>...>> = true;
+} // namespace detail
+
+// A record: a type whose `fields` is a table of its own fields.
 template <class R>
-concept WireRecordType = requires { R::fields; };
+concept WireRecordType = requires {
+    requires detail::kIsFieldTableOf<R, std::remove_cvref_t<decltype(R::fields)>>;
+};
 
 namespace detail {
 
@@ -114,13 +123,14 @@ template <class T> T readKey(const JsonReader &r, std::string_view key) {
     else if constexpr (std::is_same_v<T, Instant>)
         return r.timestamp(key);
     else if constexpr (std::is_same_v<T, Json>)
-        return r.require(key);
+        return r.require(key); // raw JSON, kept as sent
     else if constexpr (WireEnumType<T>)
         return fromWire<T>(r.string(key), r.pathOf(key));
     else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>)
         return r.intList(key);
     else if constexpr (kIsVector<T>)
-        return r.list(key, [](const JsonReader &element) { return T::value_type::fromJson(element); });
+        return r.list(key,
+                      [](const JsonReader &element) { return T::value_type::fromJson(element); });
     else if constexpr (kIsOrderedMap<T>)
         return readMembers<T>(r.child(key));
     else
@@ -187,8 +197,7 @@ void readField(const JsonReader &r, R &out, const Field<R, T> &f, const Table &t
         else
             target = std::nullopt;
     } else if constexpr (std::is_same_v<T, bool>) {
-        target = (f.flags & kFalseWhenAbsent) ? r.optBool(f.key).value_or(false)
-                                              : r.boolean(f.key);
+        target = (f.flags & kFalseWhenAbsent) ? r.optBool(f.key).value_or(false) : r.boolean(f.key);
     } else {
         target = readKey<T>(r, f.key);
     }
@@ -222,7 +231,8 @@ template <class R, class Table> void readFields(const JsonReader &r, R &out, con
 }
 
 // Writes the fields of `table`, keys in table order.
-template <class R, class Table> Json writeFields(const R &record, const Table &table, WriteMode mode) {
+template <class R, class Table>
+Json writeFields(const R &record, const Table &table, WriteMode mode) {
     Json out = Json::object();
     std::apply([&](const auto &...f) { (detail::writeField(out, record, f, mode), ...); }, table);
     return out;
@@ -247,9 +257,9 @@ template <WireRecordType R> std::size_t recordHash(const R &record) {
     std::size_t seed = 0;
     std::apply(
         [&](const auto &...f) {
-            ((seed ^= std::hash<std::remove_cvref_t<decltype(record.*(f.member))>>{}(
-                          record.*(f.member)) +
-                      0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)),
+            ((seed ^=
+              std::hash<std::remove_cvref_t<decltype(record.*(f.member))>>{}(record.*(f.member)) +
+              0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)),
              ...);
         },
         R::fields);

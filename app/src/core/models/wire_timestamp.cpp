@@ -54,14 +54,18 @@ struct Fields {
     int64_t zoneOffsetSeconds = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A cursor over the text. Every optional part of the grammar is decided by its
 // first character alone, so after the year (whose length is tried from the
 // longest) the parse never backtracks.
 class Cursor {
 public:
-    Cursor(std::string_view text, std::size_t at) : text_(text), at_(at) {}
+    Cursor(std::string_view text, std::size_t at)
+        : text_(text)
+        , at_(at) {}
 
     bool atEnd() const { return at_ == text_.size(); }
     char peek() const { return atEnd() ? '\0' : text_[at_]; }
@@ -218,8 +222,8 @@ std::optional<Instant> parseTimestamp(std::string_view text) {
     Fields fields;
     if (!parseFields(text, fields))
         return std::nullopt;
-    const std::optional<int64_t> seconds = fields.hasZone ? secondsSinceEpochUtc(fields)
-                                                          : secondsSinceEpochLocal(fields);
+    const std::optional<int64_t> seconds =
+        fields.hasZone ? secondsSinceEpochUtc(fields) : secondsSinceEpochLocal(fields);
     int64_t micros = 0;
     if (!seconds || __builtin_mul_overflow(*seconds, kMicrosPerSecond, &micros) ||
         __builtin_add_overflow(micros, fields.micros, &micros))

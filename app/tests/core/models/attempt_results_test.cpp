@@ -87,7 +87,8 @@ TEST(PastpaperResult, CompletedReplyFailures) {
     EXPECT_EQ(readError<PastpaperResult>(document.dump()), "Missing required key $.totals");
     document = parseJson(kCompleted);
     document["content"] = parseJson(R"({"m1": {"content_hash": "x", "questions": null}})");
-    EXPECT_EQ(readError<PastpaperResult>(document.dump()), "Expected an integer key at $.content.m1");
+    EXPECT_EQ(readError<PastpaperResult>(document.dump()),
+              "Expected an integer key at $.content.m1");
 }
 
 TEST(QuestionResult, CorrectAnswerList) {
@@ -102,7 +103,8 @@ TEST(QuestionResult, CorrectAnswerList) {
         {"", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QuestionResult{.correctAnswers = c.text}.correctAnswerList(), c.answers) << c.text;
+        EXPECT_EQ(QuestionResult{.correctAnswers = c.text}.correctAnswerList(), c.answers)
+            << c.text;
 }
 
 TEST(QuestionResult, Outcome) {

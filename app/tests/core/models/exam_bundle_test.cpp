@@ -109,7 +109,8 @@ TEST(ExamBundle, AnswersAndFlagsFailAtTheirPaths) {
         {"answers", R"({"m1": {}, "302": {"1": null}})",
          "Expected a string at $.answers.302.1, got null"},
         {"answers", R"([])", "Expected a JSON object at $.answers, got List"},
-        {"flagged", R"({"301": [1002, "x"]})", "Expected an integer at $.flagged.301[1], got String"},
+        {"flagged", R"({"301": [1002, "x"]})",
+         "Expected an integer at $.flagged.301[1], got String"},
         {"flagged", R"({"301": 1002})", "Expected a JSON array at $.flagged.301, got int"},
         {"flagged", R"({"abc": []})", "Expected an integer key at $.flagged.abc"},
     };
@@ -191,8 +192,8 @@ TEST(Annotation, ColourAndStyleAreLeftOutWhenAbsent) {
 }
 
 TEST(Annotation, EqualAnnotationsHashAlike) {
-    const Annotation a{.start = 1, .end = 5, .kind = AnnotationKind::highlight,
-                       .color = HighlightColor::pink};
+    const Annotation a{
+        .start = 1, .end = 5, .kind = AnnotationKind::highlight, .color = HighlightColor::pink};
     Annotation b = a;
     const std::unordered_set<Annotation> set{a, b};
     EXPECT_EQ(set.size(), 1u);
@@ -217,8 +218,9 @@ TEST(MediaResponse, RoundTrips) {
         "kind": "midterm", "media": [{"key": "k", "url": "https://cdn.example/k",
         "expires_at": "2026-10-11T10:00:00.000Z"}]})");
     EXPECT_EQ(reply.kind, AttemptKind::midterm);
-    EXPECT_EQ(readError<MediaResponse>(R"({"schema": 1, "attempt_id": 1, "kind": "exam", "media": []})"),
-              R"(Unknown value "exam" at $.kind (expected one of pastpaper, midterm))");
+    EXPECT_EQ(
+        readError<MediaResponse>(R"({"schema": 1, "attempt_id": 1, "kind": "exam", "media": []})"),
+        R"(Unknown value "exam" at $.kind (expected one of pastpaper, midterm))");
 }
 
 } // namespace

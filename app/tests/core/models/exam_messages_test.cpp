@@ -36,24 +36,28 @@ TEST(SyncRequest, RoundTripsAndKeepsAnswerOrder) {
 }
 
 TEST(SyncRequest, StoredPayloadFailures) {
-    EXPECT_EQ(readError<SyncRequest>(R"({"module_id": 1, "seq": 1, "answers": {"abc": "A"}, "flagged": []})"),
+    EXPECT_EQ(readError<SyncRequest>(
+                  R"({"module_id": 1, "seq": 1, "answers": {"abc": "A"}, "flagged": []})"),
               "Expected an integer key at $.answers.abc");
-    EXPECT_EQ(readError<SyncRequest>(R"({"module_id": 1, "seq": 1, "answers": {"7": 1}, "flagged": []})"),
-              "Expected a string at $.answers.7, got int");
-    EXPECT_EQ(readError<SyncRequest>(R"({"module_id": 1, "seq": 1, "answers": {}, "flagged": [true]})"),
-              "Expected an integer at $.flagged[0], got bool");
+    EXPECT_EQ(
+        readError<SyncRequest>(R"({"module_id": 1, "seq": 1, "answers": {"7": 1}, "flagged": []})"),
+        "Expected a string at $.answers.7, got int");
+    EXPECT_EQ(
+        readError<SyncRequest>(R"({"module_id": 1, "seq": 1, "answers": {}, "flagged": [true]})"),
+        "Expected an integer at $.flagged[0], got bool");
 }
 
 TEST(OpenRequests, WrittenShapes) {
     const PastpaperOpenRequest open{.have = {{301, "sha256:aa"}, {302, "sha256:bb"}}};
-    EXPECT_EQ(open.toJson().dump(), R"({"start":false,"have":{"301":"sha256:aa","302":"sha256:bb"}})");
+    EXPECT_EQ(open.toJson().dump(),
+              R"({"start":false,"have":{"301":"sha256:aa","302":"sha256:bb"}})");
     EXPECT_EQ(MidtermOpenRequest{}.toJson().dump(), R"({"have":{}})");
 }
 
 TEST(OffscreenRequest, WritesUtcMilliseconds) {
-    const OffscreenRequest strike{
-        .eventId = "off-1", .occurredAt = *parseTimestamp("2026-10-11T11:40:05.123456+02:00"),
-        .awayMs = 2400};
+    const OffscreenRequest strike{.eventId = "off-1",
+                                  .occurredAt = *parseTimestamp("2026-10-11T11:40:05.123456+02:00"),
+                                  .awayMs = 2400};
     EXPECT_EQ(strike.toJson().dump(),
               R"({"event_id":"off-1","occurred_at":"2026-10-11T09:40:05.123Z","away_ms":2400})");
     expectRoundTrip<OffscreenRequest>(
@@ -78,19 +82,20 @@ TEST(Outcomes, SubmitOutcomeFullAndMinimal) {
     EXPECT_EQ(full.transitionedTo, AttemptState::module2Active);
     EXPECT_EQ(full.result->pollAfterMs, 2000);
 
-    const auto minimal = read<SubmitOutcome>(withAttempt(R"({"schema": 1, "applied": true, )",
-                                                         R"(, "media": [])"));
+    const auto minimal =
+        read<SubmitOutcome>(withAttempt(R"({"schema": 1, "applied": true, )", R"(, "media": [])"));
     EXPECT_FALSE(minimal.transitionedTo);
     EXPECT_FALSE(minimal.nextModule);
     EXPECT_FALSE(minimal.result);
     EXPECT_EQ(test::keysOf(minimal.toJson()),
               "schema,applied,reason,transitioned_to,attempt,next_module,media,result");
 
-    EXPECT_EQ(readError<SubmitOutcome>(withAttempt(
-                  R"({"schema": 1, "applied": true, "transitioned_to": "DONE", )", R"(, "media": [])")),
-              R"(Unknown value "DONE" at $.transitioned_to (expected one of NOT_STARTED, )"
-              R"(MODULE_1_ACTIVE, MODULE_1_SUBMITTED, MODULE_2_ACTIVE, MODULE_2_SUBMITTED, )"
-              R"(SCORING, COMPLETED, ABANDONED))");
+    EXPECT_EQ(
+        readError<SubmitOutcome>(withAttempt(
+            R"({"schema": 1, "applied": true, "transitioned_to": "DONE", )", R"(, "media": [])")),
+        R"(Unknown value "DONE" at $.transitioned_to (expected one of NOT_STARTED, )"
+        R"(MODULE_1_ACTIVE, MODULE_1_SUBMITTED, MODULE_2_ACTIVE, MODULE_2_SUBMITTED, )"
+        R"(SCORING, COMPLETED, ABANDONED))");
     EXPECT_EQ(readError<SubmitOutcome>(withAttempt(R"({"schema": 1, "applied": true, )")),
               "Missing required key $.media");
 }
@@ -101,8 +106,9 @@ constexpr const char *kRules = R"({"title": "Autumn Midterm", "subject": "MATH",
   "scoring_scale": "SCALE_800", "pass_mark": 500, "is_retake": true})";
 
 TEST(MidtermPrepare, ResponseRoundTrips) {
-    const auto prepare = expectRoundTrip<MidtermPrepareResponse>(
-        withAttempt(R"({"schema": 1, )", std::string(R"(, "requires_code": true, "code_verified": false, "rules": )") + kRules));
+    const auto prepare = expectRoundTrip<MidtermPrepareResponse>(withAttempt(
+        R"({"schema": 1, )",
+        std::string(R"(, "requires_code": true, "code_verified": false, "rules": )") + kRules));
     EXPECT_TRUE(prepare.rules.isRetake);
     EXPECT_EQ(prepare.rules.calculator, CalculatorMode::graphing);
 }

@@ -85,8 +85,9 @@ TEST(HomeResponse, FailuresNameTheirPath) {
               "Missing required key $.pastpapers[1].state.sittings");
     document = parseJson(kHome);
     document["app"]["update"] = "later";
-    EXPECT_EQ(readError<HomeResponse>(document.dump()),
-              R"(Unknown value "later" at $.app.update (expected one of none, available, required))");
+    EXPECT_EQ(
+        readError<HomeResponse>(document.dump()),
+        R"(Unknown value "later" at $.app.update (expected one of none, available, required))");
     document = parseJson(kHome);
     document["pastpapers"][0]["state"]["status"] = "newPaper";
     EXPECT_EQ(readError<HomeResponse>(document.dump()),
@@ -129,7 +130,9 @@ TEST(PastpaperRow, TitlesFromRegionLabelAndCollection) {
         {"\u00a0Paper\u3000", "US", "", "", "", "Paper"},
     };
     for (const Case &c : cases) {
-        const PastpaperRow row{.title = c.title, .label = c.label, .formType = c.formType,
+        const PastpaperRow row{.title = c.title,
+                               .label = c.label,
+                               .formType = c.formType,
                                .collectionName = c.collection};
         EXPECT_EQ(row.formLetter(), c.formLetter) << c.label << "|" << c.collection;
         EXPECT_EQ(row.displayTitle(), c.displayTitle) << c.title;
@@ -184,9 +187,12 @@ TEST(PaperSubject, Labels) {
         const char *label;
     };
     const Case cases[] = {
-        {"READING_WRITING", "Reading & Writing"}, {"Reading and Writing", "Reading & Writing"},
-        {"MATH", "Mathematics"},                  {"Applied Mathematics", "Mathematics"},
-        {"math_reading", "Reading & Writing"},    {"SCIENCE", "SCIENCE"},
+        {"READING_WRITING", "Reading & Writing"},
+        {"Reading and Writing", "Reading & Writing"},
+        {"MATH", "Mathematics"},
+        {"Applied Mathematics", "Mathematics"},
+        {"math_reading", "Reading & Writing"},
+        {"SCIENCE", "SCIENCE"},
         {"", ""},
     };
     for (const Case &c : cases)

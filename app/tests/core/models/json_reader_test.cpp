@@ -156,8 +156,7 @@ const ReaderCase kCases[] = {
     {"timestamp short fraction", R"({"server_now": "2026-10-11T09:00:00,5Z"})", instant,
      k0900 + 500000},
     {"timestamp offset", R"({"server_now": "2026-10-11T11:00:00+02:00"})", instant, k0900},
-    {"timestamp negative offset", R"({"server_now": "2026-10-11T04:30:00-0430"})", instant,
-     k0900},
+    {"timestamp negative offset", R"({"server_now": "2026-10-11T04:30:00-0430"})", instant, k0900},
     {"timestamp offset hours only", R"({"server_now": "2026-10-11T11:00+02"})", instant, k0900},
     {"timestamp blank before zone", R"({"server_now": "2026-10-11 09:00:00 Z"})", instant, k0900},
     {"timestamp basic form", R"({"server_now": "20261011T090000Z"})", instant, k0900},
@@ -202,15 +201,14 @@ TEST_P(ReaderTable, ReadsOrFailsWithTheExactMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReaderTable, ::testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderTable, ::testing::ValuesIn(kCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    }
+    return name;
+});
 
 TEST(JsonReader, RootMustBeAnObject) {
     const Json list = parseJson("[1]");
@@ -243,7 +241,8 @@ TEST(JsonText, SyntaxErrorsAreFormatErrors) {
 }
 
 TEST(JsonText, NestingDeeperThanTheLimitIsAFormatError) {
-    const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+    const std::string deep =
+        std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
     EXPECT_THROW((void)parseJson(deep), JsonFormatError);
     const std::string limit = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
     EXPECT_NO_THROW((void)parseJson(limit));

@@ -33,7 +33,8 @@ TEST(ApiErrorBody, KeepsUnknownKeysInReplyOrder) {
 }
 
 TEST(ApiErrorBody, WritesDetailBeforeCodeAndOnlyPresentKeys) {
-    const auto body = read<ApiErrorBody>(R"({"code": "state_conflict", "zeta": 1, "detail": "Moved on",
+    const auto body =
+        read<ApiErrorBody>(R"({"code": "state_conflict", "zeta": 1, "detail": "Moved on",
         "retry_after_ms": 250.0, "desktop_required": null, "alpha": null,
         "attempt": {"id": 1, "kind": "midterm", "ref_id": 2, "state": "SCORING", "version": 5,
                     "module": null, "module_ids": [], "results_ready": false,
@@ -70,7 +71,8 @@ TEST(ApiErrorBody, EmptyBodyAndWrongKinds) {
 }
 
 TEST(AuthTokens, OkIsLeftOutWhenAbsentAndTokensNeverPrint) {
-    const auto tokens = expectRoundTrip<AuthTokens>(R"({"access": "eyJhbGciOi.a", "refresh": "eyJhbGciOi.r"})");
+    const auto tokens =
+        expectRoundTrip<AuthTokens>(R"({"access": "eyJhbGciOi.a", "refresh": "eyJhbGciOi.r"})");
     EXPECT_FALSE(tokens.ok);
     expectRoundTrip<AuthTokens>(R"({"ok": true, "access": "a", "refresh": "r"})");
     const std::string text = printed(tokens);
@@ -90,16 +92,20 @@ TEST(AuthMessages, RequestsWriteBothKeysAndHideSecrets) {
 }
 
 TEST(Lockdown, ChallengeSessionAndRequest) {
-    const auto challenge = expectRoundTrip<LockdownChallenge>(R"({"nonce": "n-8f3a", "expires_in": 120})");
+    const auto challenge =
+        expectRoundTrip<LockdownChallenge>(R"({"nonce": "n-8f3a", "expires_in": 120})");
     EXPECT_EQ(challenge.expiresIn, 120);
 
-    const auto session = expectRoundTrip<LockdownSession>(R"({"lockdown_session": "ls_7c1e", "required": true})");
+    const auto session =
+        expectRoundTrip<LockdownSession>(R"({"lockdown_session": "ls_7c1e", "required": true})");
     EXPECT_EQ(printed(session).find("ls_7c1e"), std::string::npos);
 
     // The pre-check report travels as the very text the native library wrote.
     const std::string precheck = R"({"ok":true,"displays":1,"remote":false,"vm":false,"apps":[]})";
-    const LockdownSessionRequest request{.nonce = "n-8f3a", .keyId = "k1",
-                                         .mac = std::string(64, 'a'), .appVersion = "0.3.2",
+    const LockdownSessionRequest request{.nonce = "n-8f3a",
+                                         .keyId = "k1",
+                                         .mac = std::string(64, 'a'),
+                                         .appVersion = "0.3.2",
                                          .precheck = precheck};
     const Json written = request.toJson();
     EXPECT_EQ(test::keysOf(written), "nonce,key_id,mac,app_version,precheck");
@@ -109,13 +115,15 @@ TEST(Lockdown, ChallengeSessionAndRequest) {
 TEST(AnnotationWriteRequest, RoundTripsWithAttemptRef) {
     EXPECT_EQ(AnnotationWriteRequest::attemptRef(AttemptKind::midterm, 5521), "mt-5521");
     EXPECT_EQ(AnnotationWriteRequest::attemptRef(AttemptKind::pastpaper, 9124), "9124");
-    const auto write = expectRoundTrip<AnnotationWriteRequest>(R"({"scope": "exam", "ref": "mt-5521",
+    const auto write =
+        expectRoundTrip<AnnotationWriteRequest>(R"({"scope": "exam", "ref": "mt-5521",
         "target_id": 1001, "container": "passage",
         "data": [{"start": 0, "end": 14, "kind": "highlight", "color": "blue"}]})");
     EXPECT_EQ(write.data[0].color, HighlightColor::blue);
-    EXPECT_EQ(readError<AnnotationWriteRequest>(R"({"scope": "exam", "ref": "1", "target_id": 1,
+    EXPECT_EQ(
+        readError<AnnotationWriteRequest>(R"({"scope": "exam", "ref": "1", "target_id": 1,
         "container": "margin", "data": []})"),
-              R"(Unknown value "margin" at $.container (expected one of passage, question, choices))");
+        R"(Unknown value "margin" at $.container (expected one of passage, question, choices))");
 }
 
 TEST(QuestionReport, RequestAndReply) {
@@ -125,7 +133,8 @@ TEST(QuestionReport, RequestAndReply) {
     EXPECT_EQ(request.toJson().dump(),
               R"({"system":"exam","question_id":1001,"category":"typo_unclear",)"
               R"("message":"Choice C is cut off.","attempt_id":null})");
-    expectRoundTrip<QuestionReportRequest>(R"({"system": "exam", "question_id": 1, "category": "wrong_answer",
+    expectRoundTrip<QuestionReportRequest>(
+        R"({"system": "exam", "question_id": 1, "category": "wrong_answer",
         "message": "", "attempt_id": 9124})");
     EXPECT_EQ(readError<QuestionReportRequest>(R"({"system": "exam", "question_id": 1,
         "category": "typo", "message": ""})"),

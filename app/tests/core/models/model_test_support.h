@@ -9,7 +9,9 @@
 namespace quorlan::test {
 
 // Reads `text` as record R at "$".
-template <class R> R read(std::string_view text) { return readJsonText<R>(text); }
+template <class R> R read(std::string_view text) {
+    return readJsonText<R>(text);
+}
 
 // The format error message of reading `text` as R; empty when it reads.
 template <class R> std::string readError(std::string_view text) {
