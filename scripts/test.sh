@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Tests run under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the few labelled `nosan` (they host the
-# embedded browser) run in a plain build instead.
+# embedded browser) run in a plain build instead. The wire-reader fuzz
+# targets get a short bounded run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,10 +12,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 scripts/build.sh build-sanitize -DQUORLAN_SANITIZE=ON
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude nosan
+scripts/fuzz.sh
 
-if [ -n "$(ctest --test-dir build-sanitize --show-only=json-v1 --label-regex nosan | grep -o '"name"' | head -1)" ]; then
+has_plain_tests=$(ctest --test-dir build-sanitize --show-only=json-v1 --label-regex nosan | grep -c '"name"' || true)
+if [ "$has_plain_tests" -gt 0 ]; then
     scripts/build.sh build
     ctest --test-dir build --output-on-failure --parallel "$jobs" --label-regex nosan
 fi
-scripts/fuzz.sh
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude nosan
