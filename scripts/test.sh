@@ -14,7 +14,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 scripts/build.sh build-sanitize -DQUORLAN_SANITIZE=ON
 scripts/fuzz.sh
 
-has_plain_tests=$(ctest --test-dir build-sanitize --show-only=json-v1 --label-regex nosan | grep -c '"name"' || true)
+has_plain_tests=$(ctest --test-dir build-sanitize -N --label-regex nosan | sed -n 's/^Total Tests: //p')
 if [ "$has_plain_tests" -gt 0 ]; then
     scripts/build.sh build
     ctest --test-dir build --output-on-failure --parallel "$jobs" --label-regex nosan
