@@ -1,6 +1,7 @@
+#include "file_text.h"
 #include "install/installation.h"
 #include "install/startup_hooks.h"
-#include "support/temp_folder.h"
+#include "temp_env.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -55,10 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcessArgumentsTest, DropsTheProgramNameFromTheCommandLine) {
     TempFolder folder;
     constexpr char kCmdline[] = "/opt/Quorlan\0quorlan://a\0\xFF\0";
-    writeText(folder / "cmdline", std::string(kCmdline, sizeof kCmdline - 1));
+    writeText(folder.path() / "cmdline", std::string(kCmdline, sizeof kCmdline - 1));
 
-    EXPECT_EQ(processArguments(folder / "cmdline"), (Arguments{"quorlan://a", "\xEF\xBF\xBD"}));
-    EXPECT_EQ(processArguments(folder / "missing"), Arguments{});
+    EXPECT_EQ(processArguments(folder.path() / "cmdline"),
+              (Arguments{"quorlan://a", "\xEF\xBF\xBD"}));
+    EXPECT_EQ(processArguments(folder.path() / "missing"), Arguments{});
 }
 
 TEST(ProcessArgumentsTest, ReadsThisProcess) {
@@ -70,8 +72,8 @@ TEST(ProcessArgumentsTest, ReadsThisProcess) {
 class StartupHooksTest : public ::testing::Test {
 protected:
     TempFolder home;
-    std::filesystem::path exePath = home / "app" / "Quorlan";
-    UrlSchemeRegistrar registrar{home / "data", home / "config"};
+    std::filesystem::path exePath = home.path() / "app" / "Quorlan";
+    UrlSchemeRegistrar registrar{home.path() / "data", home.path() / "config"};
 
     void SetUp() override { writeText(exePath, "#!/bin/sh\n"); }
 
@@ -128,7 +130,7 @@ TEST_F(StartupHooksTest, AMarkerWithoutAReadableVersionExitsWithoutAHook) {
 }
 
 TEST_F(StartupHooksTest, AFailingHookStillExitsWithZero) {
-    writeText(home / "data", "a file where the data home should be");
+    writeText(home.path() / "data", "a file where the data home should be");
 
     EXPECT_EQ(runInChild({"--install-hook", "0.3.2"}), 0);
     EXPECT_EQ(marked(), "0.3.2");

@@ -1,6 +1,7 @@
 #include "ffi/ffi_error.h"
+#include "file_text.h"
 #include "install/url_scheme_registrar.h"
-#include "support/temp_folder.h"
+#include "temp_env.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,7 +88,7 @@ std::vector<std::string> execArguments(const std::string &entry) {
 class UrlSchemeRegistrarTest : public ::testing::Test {
 protected:
     TempFolder home;
-    UrlSchemeRegistrar registrar{home / "data", home / "config"};
+    UrlSchemeRegistrar registrar{home.path() / "data", home.path() / "config"};
 
     std::string entry() const { return readText(registrar.desktopEntryPath()); }
     std::string mimeApps() const { return readText(registrar.mimeAppsPath()); }
@@ -97,7 +98,7 @@ TEST_F(UrlSchemeRegistrarTest, WritesTheHandlerEntryAndMakesItTheDefault) {
     registrar.registerScheme("/opt/quorlan/Quorlan");
 
     EXPECT_EQ(registrar.desktopEntryPath(),
-              home / "data" / "applications" / "quorlan-url-handler.desktop");
+              home.path() / "data" / "applications" / "quorlan-url-handler.desktop");
     EXPECT_EQ(entry(), "[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=Quorlan\n"
@@ -215,14 +216,15 @@ TEST_F(UrlSchemeRegistrarTest, KeepsWhatElseTheUserListsAndReplacesAnotherHandle
 }
 
 TEST_F(UrlSchemeRegistrarTest, WritesThroughALinkedMimeAppsList) {
-    writeText(home / "dotfiles" / "mimeapps.list", "[Default Applications]\n");
-    std::filesystem::create_directories(home / "config");
-    std::filesystem::create_symlink(home / "dotfiles" / "mimeapps.list", registrar.mimeAppsPath());
+    writeText(home.path() / "dotfiles" / "mimeapps.list", "[Default Applications]\n");
+    std::filesystem::create_directories(home.path() / "config");
+    std::filesystem::create_symlink(home.path() / "dotfiles" / "mimeapps.list",
+                                    registrar.mimeAppsPath());
 
     registrar.registerScheme("/opt/quorlan/Quorlan");
 
     EXPECT_TRUE(std::filesystem::is_symlink(registrar.mimeAppsPath()));
-    EXPECT_EQ(readText(home / "dotfiles" / "mimeapps.list"),
+    EXPECT_EQ(readText(home.path() / "dotfiles" / "mimeapps.list"),
               "[Default Applications]\n"
               "x-scheme-handler/quorlan=quorlan-url-handler.desktop\n");
 }
@@ -239,20 +241,21 @@ TEST_F(UrlSchemeRegistrarTest, UnregisterRemovesBothFiles) {
 TEST_F(UrlSchemeRegistrarTest, UnregisterOfNothingSucceedsAndWritesNothing) {
     EXPECT_NO_THROW(registrar.unregisterScheme());
 
-    EXPECT_FALSE(std::filesystem::exists(home / "data"));
-    EXPECT_FALSE(std::filesystem::exists(home / "config"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "data"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "config"));
 }
 
 TEST_F(UrlSchemeRegistrarTest, AFolderThatCannotBeMadeIsASystemFailure) {
-    writeText(home / "data", "a file where the data home should be");
+    writeText(home.path() / "data", "a file where the data home should be");
 
     try {
         registrar.registerScheme("/opt/quorlan/Quorlan");
         FAIL() << "accepted";
     } catch (const FfiError &error) {
         EXPECT_EQ(error.status(), Status::kSystem);
-        EXPECT_EQ(std::string(error.what()).rfind("cannot create " + (home / "data").string(), 0),
-                  0u)
+        EXPECT_EQ(
+            std::string(error.what()).rfind("cannot create " + (home.path() / "data").string(), 0),
+            0u)
             << error.what();
     }
 }

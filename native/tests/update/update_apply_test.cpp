@@ -12,7 +12,7 @@ protected:
 
     // A new program that logs how it was started, in a tree with data.
     std::filesystem::path newTree(const std::string &name) {
-        const std::filesystem::path tree = home / name;
+        const std::filesystem::path tree = home.path() / name;
         writeText(tree / "Quorlan",
                   "#!/bin/sh\necho \"new:$*\" >> '" + programLog.string() + "'\n");
         std::filesystem::permissions(tree / "Quorlan", std::filesystem::perms::owner_all);
@@ -104,10 +104,11 @@ TEST_F(UpdateApplyTest, LaysDeltasOverTheInstallation) {
     writeText(installFolder() / "kept.txt", "untouched");
     writeText(installFolder() / "changed.txt", "old");
     writeText(installFolder() / "removed" / "file.txt", "old");
-    writeText(home / "delta" / "changed.txt", "new");
-    writeText(home / "delta" / ApplyHelper::kRemovedListName, "removed\n");
+    writeText(home.path() / "delta" / "changed.txt", "new");
+    writeText(home.path() / "delta" / ApplyHelper::kRemovedListName, "removed\n");
     const TestPackage full = servePackage("Quorlan-0.3.3-full.tar.gz", "unused");
-    const TestPackage delta = servePackage("Quorlan-0.3.3-delta.tar.gz", tarOf(home / "delta"));
+    const TestPackage delta =
+        servePackage("Quorlan-0.3.3-delta.tar.gz", tarOf(home.path() / "delta"));
     publish(feedWith("0.3.3", full.file, delta.file, "0.3.2"));
     downloadOffered();
 
@@ -142,8 +143,9 @@ TEST_F(UpdateApplyTest, APackageAlteredAfterItsDownloadIsNeverApplied) {
 
 TEST_F(UpdateApplyTest, APackageWithoutTheProgramFailsBeforeTheProcessEnds) {
     install("0.3.2");
-    writeText(home / "empty" / "readme.txt", "no program here");
-    const TestPackage full = servePackage("Quorlan-0.3.3-full.tar.gz", tarOf(home / "empty"));
+    writeText(home.path() / "empty" / "readme.txt", "no program here");
+    const TestPackage full =
+        servePackage("Quorlan-0.3.3-full.tar.gz", tarOf(home.path() / "empty"));
     publish(feedWith("0.3.3", full.file));
     downloadOffered();
 

@@ -148,24 +148,11 @@ TEST_F(UpdateCheckTest, AnswerFromTheSystemProxyIsHandedToTheRequest) {
     EXPECT_EQ(std::getenv("HTTPS_PROXY"), nullptr);
 }
 
-// Proxy variables are process-wide: these tests set and clear them around
-// the check, on the test's only thread that reads them.
-class ProxyVariable {
-public:
-    ProxyVariable(const char *name, const std::string &value)
-        : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ProxyVariable() { ::unsetenv(name_); }
-
-private:
-    const char *name_;
-};
-
 TEST_F(UpdateCheckTest, ADirectAnswerIgnoresProxyVariablesThatAppearedLater) {
     install("0.3.2");
     publish(R"({"releases":[]})");
-    const ProxyVariable proxy("http_proxy", "http://127.0.0.1:1"); // nothing listens there
+    ScopedEnvironment environment;
+    environment.set("http_proxy", "http://127.0.0.1:1"); // nothing listens there
 
     EXPECT_EQ(service.check(feedUrl(), "stable"), kNoUpdate);
 }
@@ -175,7 +162,10 @@ TEST_F(UpdateCheckTest, ProxyVariablesSetByTheUserWinOverTheSystemProxy) {
     publish(R"({"releases":[]})");
     proxyVariables = true;
     proxyAnswer = "PROXY 127.0.0.1:1; DIRECT";
-    const ProxyVariable proxy("http_proxy", server.url(""));
+    ScopedEnvironment environment;
+    environment.set("http_proxy", server.url(""));
+    environment.set("no_proxy", std::nullopt);
+    environment.set("NO_PROXY", std::nullopt);
 
     EXPECT_EQ(service.check("http://updates.invalid/downloads/desktop/", "stable"), kNoUpdate);
 

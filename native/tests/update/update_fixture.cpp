@@ -7,8 +7,8 @@
 namespace quorlan::native::test {
 
 UpdateServiceTest::UpdateServiceTest()
-    : exePath(home / "install" / "app" / "Quorlan")
-    , programLog(home / "program.log")
+    : exePath(home.path() / "install" / "app" / "Quorlan")
+    , programLog(home.path() / "program.log")
     , service(UpdateService::Environment{
           .exePath = [this] { return std::optional(exePath); },
           .packageFolder = [this] { return std::optional(packageFolder()); },

@@ -2,7 +2,8 @@
 
 #include "feed_server.h"
 #include "ffi/ffi_error.h"
-#include "support/temp_folder.h"
+#include "file_text.h"
+#include "temp_env.h"
 #include "update/update_service.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ protected:
                                 const std::string &deltaBase = "");
     static std::string entry(const PackageFile &package);
 
-    std::filesystem::path packageFolder() const { return home / "data" / "packages"; }
+    std::filesystem::path packageFolder() const { return home.path() / "data" / "packages"; }
 
     TempFolder home;
     FeedServer server;
