@@ -28,7 +28,7 @@ void writeAll(int fd, std::string_view content) {
 
 } // namespace
 
-std::optional<std::string> readWholeFile(const std::filesystem::path &path) {
+std::optional<std::string> readFileText(const std::filesystem::path &path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)

@@ -12,7 +12,7 @@ namespace quorlan::native {
 // system's error code.
 
 // The whole file, or none when it does not exist.
-std::optional<std::string> readWholeFile(const std::filesystem::path &path);
+std::optional<std::string> readFileText(const std::filesystem::path &path);
 
 // Replaces the file in one step (a temporary file beside it, then a rename),
 // so a reader never sees half of it. A symbolic link is followed and its

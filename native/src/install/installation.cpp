@@ -10,7 +10,7 @@ Installation::Installation(std::filesystem::path exePath)
     : exePath_(std::move(exePath)) {}
 
 std::optional<std::string> Installation::markedVersion() const {
-    std::optional<std::string> content = readWholeFile(markerPath());
+    std::optional<std::string> content = readFileText(markerPath());
     if (content) {
         const std::size_t end = content->find_first_of("\r\n");
         if (end != std::string::npos)

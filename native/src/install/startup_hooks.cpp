@@ -25,7 +25,7 @@ std::vector<std::string> processArguments(const std::filesystem::path &cmdline) 
     std::vector<std::string> arguments;
     std::optional<std::string> content;
     try {
-        content = readWholeFile(cmdline);
+        content = readFileText(cmdline);
     } catch (const std::system_error &) {
         return arguments;
     }

@@ -5,6 +5,7 @@
 #include "install/desktop_entry.h"
 #include "install/mime_apps_list.h"
 #include "install/utf8_text.h"
+#include "platform/linux/xdg_paths.h"
 
 #include <algorithm>
 #include <system_error>
@@ -56,7 +57,15 @@ std::filesystem::path UrlSchemeRegistrar::mimeAppsPath() const {
     return configHome_ / "mimeapps.list";
 }
 
-void UrlSchemeRegistrar::registerScheme(std::string_view exePath) const {
+std::optional<UrlSchemeRegistrar> UrlSchemeRegistrar::forCurrentUser() {
+    std::optional<std::filesystem::path> dataHome = xdgDataHome();
+    std::optional<std::filesystem::path> configHome = xdgConfigHome();
+    if (!dataHome || !configHome)
+        return std::nullopt;
+    return UrlSchemeRegistrar(std::move(*dataHome), std::move(*configHome));
+}
+
+std::string_view UrlSchemeRegistrar::checkedPath(std::string_view exePath) {
     const std::string_view path = trimWhiteSpace(exePath);
     if (path.empty())
         throw FfiError(Status::kBadArgument, "exe_path is empty");
@@ -65,7 +74,11 @@ void UrlSchemeRegistrar::registerScheme(std::string_view exePath) const {
     // A line break would let the path add lines of its own to the entry.
     if (hasControlCharacter(path))
         throw FfiError(Status::kBadArgument, "exe_path contains a control character");
+    return path;
+}
 
+void UrlSchemeRegistrar::registerScheme(std::string_view exePath) const {
+    const std::string_view path = checkedPath(exePath);
     const std::filesystem::path entry = desktopEntryPath();
     createFolder(entry.parent_path());
     try {
@@ -90,7 +103,7 @@ void UrlSchemeRegistrar::writeDefaultHandler(bool set) const {
     const std::filesystem::path path = mimeAppsPath();
     std::optional<std::string> before;
     try {
-        before = readWholeFile(path);
+        before = readFileText(path);
     } catch (const std::system_error &error) {
         throw fileError("read", path, error.code());
     }

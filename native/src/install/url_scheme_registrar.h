@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace quorlan::native {
@@ -16,9 +17,16 @@ class UrlSchemeRegistrar {
 public:
     UrlSchemeRegistrar(std::filesystem::path dataHome, std::filesystem::path configHome);
 
-    // Writes (or rewrites) both files for the executable at exePath, which is
-    // trimmed of white space first. Refused, with nothing written: an empty
-    // path, one with a double quote, one with a control character.
+    // The registrar for this user's XDG data and config homes; none when
+    // neither the XDG variables nor HOME name them.
+    static std::optional<UrlSchemeRegistrar> forCurrentUser();
+
+    // The path trimmed of white space, or FfiError (bad argument) for an
+    // empty path, one with a double quote, one with a control character.
+    static std::string_view checkedPath(std::string_view exePath);
+
+    // Writes (or rewrites) both files for the executable at exePath, which
+    // passes checkedPath() first: a refused path writes nothing.
     void registerScheme(std::string_view exePath) const;
     // Removes both; what is not there counts as removed.
     void unregisterScheme() const;

@@ -60,7 +60,7 @@ void removeListed(const std::filesystem::path &tree) {
     const std::filesystem::path list = tree / ApplyHelper::kRemovedListName;
     std::optional<std::string> content;
     try {
-        content = readWholeFile(list);
+        content = readFileText(list);
     } catch (const std::system_error &error) {
         fail("cannot read " + list.string() + ": " + error.code().message());
     }
