@@ -5,6 +5,7 @@
 #include "update/child_process.h"
 #include "update/updater_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
@@ -56,6 +57,19 @@ bool isInsideTree(const std::filesystem::path &relative) {
     return true;
 }
 
+// A folder on the way may be a link; what is removed must still be inside.
+bool staysInside(const std::filesystem::path &tree, const std::filesystem::path &relative) {
+    std::error_code rootError;
+    std::error_code parentError;
+    const std::filesystem::path root = std::filesystem::canonical(tree, rootError);
+    const std::filesystem::path parent =
+        std::filesystem::weakly_canonical(tree / relative.parent_path(), parentError);
+    if (rootError || parentError)
+        return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
+    return mismatch.first == root.end();
+}
+
 void removeListed(const std::filesystem::path &tree) {
     const std::filesystem::path list = tree / ApplyHelper::kRemovedListName;
     std::optional<std::string> content;
@@ -73,14 +87,17 @@ void removeListed(const std::filesystem::path &tree) {
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (relative.empty())
             continue;
-        if (!isInsideTree(relative))
+        if (!isInsideTree(relative) || !staysInside(tree, relative))
             fail("a delta removes " + relative.string() + ", outside the installation");
         std::error_code error;
         std::filesystem::remove_all(tree / relative, error);
         if (error)
             fail("cannot remove " + (tree / relative).string() + ": " + error.message());
     }
-    std::filesystem::remove(list);
+    std::error_code error;
+    std::filesystem::remove(list, error);
+    if (error)
+        fail("cannot remove " + list.string() + ": " + error.message());
 }
 
 } // namespace

@@ -123,6 +123,31 @@ TEST_F(UpdateApplyTest, LaysDeltasOverTheInstallation) {
     EXPECT_EQ(readText(programLog), "old:--update-hook 0.3.3\nold:\n");
 }
 
+TEST_F(UpdateApplyTest, ADeltaRemovesNothingOutsideTheInstallation) {
+    writeText(home.path() / "outside" / "secret.txt", "keep");
+    for (const std::string removed : {"../outside/secret.txt", "link/secret.txt", "/etc/x"}) {
+        SCOPED_TRACE(removed);
+        install("0.3.2");
+        std::filesystem::remove(installFolder() / "link");
+        std::filesystem::create_directory_symlink(home.path() / "outside",
+                                                  installFolder() / "link");
+        writeText(home.path() / "delta" / ApplyHelper::kRemovedListName, removed + "\n");
+        const TestPackage full = servePackage("Quorlan-0.3.3-full.tar.gz", "unused");
+        const TestPackage delta =
+            servePackage("Quorlan-0.3.3-delta.tar.gz", tarOf(home.path() / "delta"));
+        publish(feedWith("0.3.3", full.file, delta.file, "0.3.2"));
+        std::filesystem::remove_all(packageFolder());
+        downloadOffered();
+
+        const FfiError failure = failureOf([&] { service.applyAndRestart(); });
+
+        EXPECT_EQ(failure.status(), Status::kSystem);
+        EXPECT_EQ(failure.what(), "a delta removes " + removed + ", outside the installation");
+        EXPECT_EQ(readText(home.path() / "outside" / "secret.txt"), "keep");
+        EXPECT_FALSE(endedWith.has_value());
+    }
+}
+
 TEST_F(UpdateApplyTest, APackageAlteredAfterItsDownloadIsNeverApplied) {
     install("0.3.2");
     const TestPackage full = servePackage("Quorlan-0.3.3-full.tar.gz", tarOf(newTree("new")));
