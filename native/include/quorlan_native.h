@@ -198,6 +198,108 @@ QN_EXPORT int32_t qn_away_now(void);
  */
 QN_EXPORT int32_t qn_proxy_for(const char *url, char **out_proxy);
 
+/* ---- Start-up hooks ------------------------------------------------------ */
+
+/*
+ * The program's first call, with its whole argv (argv[0] included). NULL
+ * entries are skipped and invalid UTF-8 becomes U+FFFD; argv[0] is dropped.
+ * With argc below 1, a NULL argv or only NULL entries, the process's own
+ * command line is read instead. When the first argument is one of the
+ * installer's hook markers "--install-hook", "--update-hook",
+ * "--obsolete-hook" or "--uninstall-hook" followed by a version, the hook
+ * runs (install and update: mark the installation with the version and
+ * register the quorlan: scheme for this executable; uninstall: remove both;
+ * obsolete: nothing; no hook when the version cannot be read) and the process
+ * exits with code 0 inside the call, whatever the hook met. Otherwise it
+ * returns QN_OK; QN_E_INTERNAL only after an internal fault. No argument is
+ * refused.
+ */
+QN_EXPORT int32_t qn_startup(int32_t argc, const char *const *argv);
+
+/* ---- URL scheme and legacy uninstall ------------------------------------- */
+
+/*
+ * Makes exe_path the user's handler of quorlan: links: writes the desktop
+ * entry "quorlan-url-handler.desktop" (MimeType x-scheme-handler/quorlan, Exec
+ * the quoted, escaped path and %u) under the XDG data home's "applications"
+ * folder and names it the default handler in the XDG config home's
+ * mimeapps.list, keeping every other line of that file. The path is trimmed
+ * of white space first; registering again rewrites the same files.
+ * QN_E_BAD_ARGUMENT: "exe_path is NULL", "exe_path is not valid UTF-8",
+ * "exe_path is empty", "exe_path contains a quote", "exe_path contains a
+ * control character" (nothing is written). QN_E_SYSTEM: "XDG_DATA_HOME and
+ * HOME are not set", "XDG_CONFIG_HOME and HOME are not set", "cannot
+ * create/read/write <path>: <reason>"; what was written before stays.
+ */
+QN_EXPORT int32_t qn_register_protocol(const char *exe_path);
+
+/*
+ * Looks for an older per-user installation of the 0.1 line and runs its
+ * uninstaller. That line was never made for Linux, so the answer is always
+ * {"found":false,"ran":false,"exit_code":null}, written to *out_json and
+ * freed with qn_free. QN_E_BAD_ARGUMENT: "out_json is NULL".
+ */
+QN_EXPORT int32_t qn_uninstall_legacy(char **out_json);
+
+/* ---- Updates --------------------------------------------------------------
+ *
+ * A copy updates itself only when the installer's marker "quorlan.installed"
+ * (its line: the installed version) sits beside the program. The feed is the
+ * file "releases.<channel>.json" in the folder that feed_url names; packages
+ * are fetched from beside it into "quorlan/packages" under the XDG data home,
+ * each kept only when its size and SHA-256 match the feed. Requests go
+ * through the system proxy for feed_url, handed to each request (the process
+ * environment is never changed); proxy variables that the user set when the
+ * first check ran are used instead. The check and the download may run on
+ * worker threads, at the same time.
+ */
+
+/*
+ * Asks the feed for a release of channel newer than the installed one. On
+ * QN_OK *out_json (freed with qn_free) is the compact JSON
+ * {"available":<bool>,"version":<text or null>,"is_delta":<bool>,
+ * "bytes":<integer or null>}: "bytes" is the download size, of the deltas
+ * when "is_delta". The found update replaces any earlier one (downloaded or
+ * not); none is kept when nothing newer exists. Checks out_json, feed_url,
+ * channel. QN_E_BAD_ARGUMENT also: "feed_url is not a URL (<reason>)",
+ * "feed_url must be http(s)", "channel \"<channel>\" is not a channel name"
+ * (the channel, trimmed, must be letters, digits, "-" and "_"; the message
+ * shows it as passed, escaped). QN_E_NOT_ALLOWED: "this copy was not
+ * installed by the Quorlan installer (<why>)". QN_E_SYSTEM: the feed cannot
+ * be fetched or read; the kept update stays as it was.
+ */
+QN_EXPORT int32_t qn_update_check(const char *feed_url, const char *channel, char **out_json);
+
+/*
+ * Downloads the update that the last check found, blocking until done, and
+ * verifies it. QN_E_BUSY: "an update download is already running" (that one
+ * goes on). QN_E_NOTHING_TO_DO: "qn_update_check has not found an update".
+ * QN_E_SYSTEM: the download failed, or a package does not match its size or
+ * SHA-256 (it is then not kept).
+ */
+QN_EXPORT int32_t qn_update_download(void);
+
+/*
+ * The running download's progress, 0 to 100, or -1 when none runs (also once
+ * qn_update_download has returned, even after success). No frame: touches no
+ * last error. Any thread.
+ */
+QN_EXPORT int32_t qn_update_progress(void);
+
+/*
+ * Applies the downloaded update: verifies its packages again, builds the new
+ * installation beside the current one, starts a helper that waits for this
+ * process to end, swaps the two, runs the new program's update hook and
+ * starts it again; then this process exits with code 0 inside the call.
+ * Returns only on failure. QN_E_BUSY: "an update is never applied during a
+ * lockdown" (checked first), "the update is still downloading".
+ * QN_E_NOTHING_TO_DO: "no downloaded update to apply (qn_update_download
+ * first)"; a check after a download asks for a new download. QN_E_SYSTEM: a
+ * package no longer matches its SHA-256, or the new installation cannot be
+ * built or the helper started; the installation is left as it was.
+ */
+QN_EXPORT int32_t qn_update_apply_restart(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -19,6 +19,13 @@ int quorlan_native_header_matches(void) {
            SAME_TYPE(qn_prove, int32_t(*)(int64_t, const char *, char **)) &&
            SAME_TYPE(qn_battery_json, int32_t(*)(char **)) &&
            SAME_TYPE(qn_away_now, int32_t(*)(void)) &&
-           SAME_TYPE(qn_proxy_for, int32_t(*)(const char *, char **)) && QN_OK == 0 &&
+           SAME_TYPE(qn_proxy_for, int32_t(*)(const char *, char **)) &&
+           SAME_TYPE(qn_startup, int32_t(*)(int32_t, const char *const *)) &&
+           SAME_TYPE(qn_register_protocol, int32_t(*)(const char *)) &&
+           SAME_TYPE(qn_uninstall_legacy, int32_t(*)(char **)) &&
+           SAME_TYPE(qn_update_check, int32_t(*)(const char *, const char *, char **)) &&
+           SAME_TYPE(qn_update_download, int32_t(*)(void)) &&
+           SAME_TYPE(qn_update_progress, int32_t(*)(void)) &&
+           SAME_TYPE(qn_update_apply_restart, int32_t(*)(void)) && QN_OK == 0 &&
            QN_E_BAD_ARGUMENT == -1 && QN_E_INTERNAL == -99;
 }

@@ -173,6 +173,68 @@ const std::vector<Row> &rows() {
         {"proxy port out of range",
          [](E qn, Slots &s) { return qn.proxyFor("https://h:65536/", &s.text1); },
          QN_E_BAD_ARGUMENT, "qn_proxy_for: not a URL (port out of range)", "NULL - - -"},
+
+        // Start-up: no checks; arguments without a hook marker return.
+        {"startup own arguments", [](E qn, Slots &) { return qn.startup(0, nullptr); }, QN_OK,
+         nullptr, "- - - -"},
+        {"startup link",
+         [](E qn, Slots &) {
+             const char *const argv[] = {"/opt/quorlan/Quorlan", nullptr, "quorlan://x"};
+             return qn.startup(3, argv);
+         },
+         QN_OK, nullptr, "- - - -"},
+
+        // URL scheme: exe_path; the path's own rules.
+        {"register null", [](E qn, Slots &) { return qn.registerProtocol(nullptr); },
+         QN_E_BAD_ARGUMENT, "qn_register_protocol: exe_path is NULL", "- - - -"},
+        {"register bad UTF-8", [](E qn, Slots &) { return qn.registerProtocol("/opt/\xFF"); },
+         QN_E_BAD_ARGUMENT, "qn_register_protocol: exe_path is not valid UTF-8", "- - - -"},
+        {"register blanks", [](E qn, Slots &) { return qn.registerProtocol(" \t "); },
+         QN_E_BAD_ARGUMENT, "qn_register_protocol: exe_path is empty", "- - - -"},
+        {"register quote", [](E qn, Slots &) { return qn.registerProtocol("/opt/\"q\""); },
+         QN_E_BAD_ARGUMENT, "qn_register_protocol: exe_path contains a quote", "- - - -"},
+        {"register newline", [](E qn, Slots &) { return qn.registerProtocol("/opt/q\nx"); },
+         QN_E_BAD_ARGUMENT, "qn_register_protocol: exe_path contains a control character",
+         "- - - -"},
+        {"register", [](E qn, Slots &) { return qn.registerProtocol(" /opt/quorlan/Quorlan "); },
+         QN_OK, nullptr, "- - - -"},
+
+        // Legacy uninstall: out_json.
+        {"legacy null slot", [](E qn, Slots &) { return qn.uninstallLegacy(nullptr); },
+         QN_E_BAD_ARGUMENT, "qn_uninstall_legacy: out_json is NULL", "- - - -"},
+        {"legacy", [](E qn, Slots &s) { return qn.uninstallLegacy(&s.text1); }, QN_OK, nullptr,
+         "set - - -"},
+
+        // Updates: out_json, feed_url, channel; then the URL and channel rules.
+        {"update check all null: slot first",
+         [](E qn, Slots &) { return qn.updateCheck(nullptr, nullptr, nullptr); }, QN_E_BAD_ARGUMENT,
+         "qn_update_check: out_json is NULL", "- - - -"},
+        {"update check null feed",
+         [](E qn, Slots &s) { return qn.updateCheck(nullptr, nullptr, &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: feed_url is NULL", "NULL - - -"},
+        {"update check null channel",
+         [](E qn, Slots &s) { return qn.updateCheck("https://a/", nullptr, &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: channel is NULL", "NULL - - -"},
+        {"update check bad UTF-8 channel",
+         [](E qn, Slots &s) { return qn.updateCheck("https://a/", "be\xC3", &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: channel is not valid UTF-8", "NULL - - -"},
+        {"update check ftp",
+         [](E qn, Slots &s) { return qn.updateCheck("ftp://a/", "stable", &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: feed_url must be http(s)", "NULL - - -"},
+        {"update check relative",
+         [](E qn, Slots &s) { return qn.updateCheck("downloads/", "stable", &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: feed_url is not a URL (no scheme)", "NULL - - -"},
+        {"update check channel with a dot",
+         [](E qn, Slots &s) { return qn.updateCheck("https://a/", "be.ta", &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_update_check: channel \"be.ta\" is not a channel name",
+         "NULL - - -"},
+        {"update download before a check", [](E qn, Slots &) { return qn.updateDownload(); },
+         QN_E_NOTHING_TO_DO, "qn_update_download: qn_update_check has not found an update",
+         "- - - -"},
+        {"update apply without a download", [](E qn, Slots &) { return qn.updateApplyRestart(); },
+         QN_E_NOTHING_TO_DO,
+         "qn_update_apply_restart: no downloaded update to apply (qn_update_download first)",
+         "- - - -"},
     };
     return table;
 }

@@ -46,10 +46,26 @@ std::set<std::string> definedDynamicSymbols(const std::filesystem::path &path) {
 }
 
 TEST(LibrarySurface, OnlyTheExportsAreVisible) {
-    const std::set<std::string> expected = {
-        "qn_away_now", "qn_battery_json", "qn_free",    "qn_free_bytes", "qn_last_error",
-        "qn_open",     "qn_pkce_new",     "qn_protect", "qn_prove",      "qn_proxy_for",
-        "qn_seal",     "qn_unprotect",    "qn_version"};
+    const std::set<std::string> expected = {"qn_away_now",
+                                            "qn_battery_json",
+                                            "qn_free",
+                                            "qn_free_bytes",
+                                            "qn_last_error",
+                                            "qn_open",
+                                            "qn_pkce_new",
+                                            "qn_protect",
+                                            "qn_prove",
+                                            "qn_proxy_for",
+                                            "qn_register_protocol",
+                                            "qn_seal",
+                                            "qn_startup",
+                                            "qn_uninstall_legacy",
+                                            "qn_unprotect",
+                                            "qn_update_apply_restart",
+                                            "qn_update_check",
+                                            "qn_update_download",
+                                            "qn_update_progress",
+                                            "qn_version"};
     EXPECT_EQ(definedDynamicSymbols(NativeLibrary::builtPath()), expected);
 }
 

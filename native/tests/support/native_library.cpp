@@ -44,6 +44,13 @@ NativeLibrary::NativeLibrary() {
     bind(handle_, "qn_battery_json", exports_.batteryJson);
     bind(handle_, "qn_away_now", exports_.awayNow);
     bind(handle_, "qn_proxy_for", exports_.proxyFor);
+    bind(handle_, "qn_startup", exports_.startup);
+    bind(handle_, "qn_register_protocol", exports_.registerProtocol);
+    bind(handle_, "qn_uninstall_legacy", exports_.uninstallLegacy);
+    bind(handle_, "qn_update_check", exports_.updateCheck);
+    bind(handle_, "qn_update_download", exports_.updateDownload);
+    bind(handle_, "qn_update_progress", exports_.updateProgress);
+    bind(handle_, "qn_update_apply_restart", exports_.updateApplyRestart);
 }
 
 // The copy stays loaded (its thread-local state may outlive this object on

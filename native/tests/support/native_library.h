@@ -25,6 +25,13 @@ struct NativeExports {
     decltype(&qn_battery_json) batteryJson;
     decltype(&qn_away_now) awayNow;
     decltype(&qn_proxy_for) proxyFor;
+    decltype(&qn_startup) startup;
+    decltype(&qn_register_protocol) registerProtocol;
+    decltype(&qn_uninstall_legacy) uninstallLegacy;
+    decltype(&qn_update_check) updateCheck;
+    decltype(&qn_update_download) updateDownload;
+    decltype(&qn_update_progress) updateProgress;
+    decltype(&qn_update_apply_restart) updateApplyRestart;
 };
 
 // The built library, loaded with dlopen. Every instance loads its own copy

@@ -41,6 +41,7 @@ void ScopedEnvironment::set(const std::string &name, const std::optional<std::st
 TestUser::TestUser() {
     environment_.set("HOME", (root_.path() / "home").string());
     environment_.set("XDG_DATA_HOME", std::nullopt);
+    environment_.set("XDG_CONFIG_HOME", std::nullopt);
     environment_.set("QUORLAN_DATA_DIR", dataDir().string());
 }
 

@@ -37,13 +37,15 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
-// The user's folders of a test: HOME and the XDG data home inside one
-// temporary folder, and the data folder QUORLAN_DATA_DIR beside them.
+// The user's folders of a test: HOME and the XDG data and config homes
+// inside one temporary folder, and the data folder QUORLAN_DATA_DIR beside
+// them.
 class TestUser {
 public:
     TestUser();
 
     std::filesystem::path dataHome() const { return root_.path() / "home" / ".local" / "share"; }
+    std::filesystem::path configHome() const { return root_.path() / "home" / ".config"; }
     std::filesystem::path dataDir() const { return root_.path() / "data"; }
     std::filesystem::path userKey() const { return dataHome() / "quorlan-protect" / "user.key"; }
     ScopedEnvironment &environment() { return environment_; }

@@ -5,13 +5,24 @@
 
 namespace quorlan::native {
 
-std::optional<std::filesystem::path> xdgDataHome() {
-    if (const char *dataHome = std::getenv("XDG_DATA_HOME");
-        dataHome != nullptr && dataHome[0] == '/')
-        return std::filesystem::path(dataHome);
+namespace {
+
+std::optional<std::filesystem::path> xdgHome(const char *variable, const char *underHome) {
+    if (const char *set = std::getenv(variable); set != nullptr && set[0] == '/')
+        return std::filesystem::path(set);
     if (const char *home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return std::filesystem::path(home) / ".local" / "share";
+        return std::filesystem::path(home) / underHome;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> xdgDataHome() {
+    return xdgHome("XDG_DATA_HOME", ".local/share");
+}
+
+std::optional<std::filesystem::path> xdgConfigHome() {
+    return xdgHome("XDG_CONFIG_HOME", ".config");
 }
 
 } // namespace quorlan::native
