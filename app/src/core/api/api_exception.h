@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace quorlan {
+
+// Every failure that the backend or the network causes reaches the caller of
+// a V1Api operation as one of the three kinds below, and as nothing else.
+class ApiException : public std::exception {
+public:
+    // The text form, also what() gives.
+    const std::string &toString() const noexcept { return text_; }
+    const char *what() const noexcept override { return text_.c_str(); }
+
+protected:
+    explicit ApiException(std::string text)
+        : text_(std::move(text)) {}
+
+private:
+    std::string text_;
+};
+
+// The backend requires a newer application (426, or 403 with the reason
+// "desktop_update_required").
+class UpdateRequired final : public ApiException {
+public:
+    UpdateRequired(std::optional<std::string> minimumVersion,
+                   std::optional<std::string> latestVersion, std::string updateUrl,
+                   std::optional<std::string> detail);
+
+    const std::optional<std::string> &minimumVersion() const { return minimumVersion_; }
+    const std::optional<std::string> &latestVersion() const { return latestVersion_; }
+    // The empty text when the backend named none.
+    const std::string &updateUrl() const { return updateUrl_; }
+    const std::optional<std::string> &detail() const { return detail_; }
+
+private:
+    std::optional<std::string> minimumVersion_;
+    std::optional<std::string> latestVersion_;
+    std::string updateUrl_;
+    std::optional<std::string> detail_;
+};
+
+// The request produced no usable answer.
+class NetworkError final : public ApiException {
+public:
+    // The user texts of the failures the transport and the client tell apart.
+    static constexpr const char *kNoConnection = "No connection to the server.";
+    static constexpr const char *kNoSecureConnection = "A secure connection could not be made.";
+    static constexpr const char *kConnectionDropped = "The connection dropped.";
+    static constexpr const char *kTimedOut = "The server took too long to answer.";
+    static constexpr const char *kRequestFailed = "The request failed.";
+    static constexpr const char *kUnreadable = "The server sent an answer the app could not read.";
+    static constexpr const char *kRefreshUnreachable = "Could not refresh the session.";
+
+    explicit NetworkError(std::string message, std::optional<std::string> cause = std::nullopt,
+                          bool timedOut = false);
+
+    const std::string &message() const { return message_; }
+    // The underlying failure, or after a missed deadline the request's path.
+    const std::optional<std::string> &cause() const { return cause_; }
+    bool timedOut() const { return timedOut_; }
+
+private:
+    std::string message_;
+    std::optional<std::string> cause_;
+    bool timedOut_;
+};
+
+} // namespace quorlan
