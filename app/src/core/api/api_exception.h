@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/api_error_body.h"
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -24,6 +26,30 @@ private:
     std::string text_;
 };
 
+// The backend answered with a status that the operation does not accept.
+class ApiError final : public ApiException {
+public:
+    ApiError(std::int64_t status, ApiErrorBody body,
+             std::optional<std::chrono::milliseconds> retryAfter = std::nullopt);
+
+    std::int64_t status() const { return status_; }
+    const ApiErrorBody &body() const { return body_; }
+    // From the reply's Retry-After header.
+    const std::optional<std::chrono::milliseconds> &retryAfter() const { return retryAfter_; }
+
+    // The body's code, else its reason.
+    std::optional<std::string> code() const;
+    // The body's retry_after_ms, else the Retry-After header.
+    std::optional<std::int64_t> retryAfterMs() const;
+    // Worth sending again later: 408, 429 and every 5xx.
+    bool isTransient() const;
+
+private:
+    std::int64_t status_;
+    ApiErrorBody body_;
+    std::optional<std::chrono::milliseconds> retryAfter_;
+};
+
 // The backend requires a newer application (426, or 403 with the reason
 // "desktop_update_required").
 class UpdateRequired final : public ApiException {
@@ -31,6 +57,8 @@ public:
     UpdateRequired(std::optional<std::string> minimumVersion,
                    std::optional<std::string> latestVersion, std::string updateUrl,
                    std::optional<std::string> detail);
+    // Takes minimum_version, latest_version, update_url and detail.
+    static UpdateRequired fromBody(const ApiErrorBody &body);
 
     const std::optional<std::string> &minimumVersion() const { return minimumVersion_; }
     const std::optional<std::string> &latestVersion() const { return latestVersion_; }

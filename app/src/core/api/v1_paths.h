@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/models/ordered_map.h"
+
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
 namespace quorlan {
 
-// Module id -> content hash of the module contents a client already holds.
-using ContentHashes = std::map<std::int64_t, std::string>;
+// Module id -> content hash of the module contents a client already holds,
+// in the order the client lists them.
+using ContentHashes = OrderedMap<std::int64_t, std::string>;
 
 // Paths of the backend operations, relative to the configured origin.
 class V1Paths {
