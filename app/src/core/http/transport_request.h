@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorlan {
+
+// One HTTP request as the transport sends it.
+struct TransportRequest {
+    QByteArray method;
+    QUrl uri; // absolute
+    // Sent in this order; a later entry replaces an earlier one of the same name.
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    // Absent: no body at all (as opposed to an empty one).
+    std::optional<QByteArray> body;
+    // The deadline of the whole exchange, redirects included.
+    std::chrono::milliseconds timeout{};
+};
+
+} // namespace quorlan
