@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <stdexcept>
 
 namespace quorlan::test {
@@ -79,13 +78,17 @@ LoopbackHttpServer::~LoopbackHttpServer() {
         socket->disconnect();
 }
 
-quint16 LoopbackHttpServer::port() const { return server_->serverPort(); }
+quint16 LoopbackHttpServer::port() const {
+    return server_->serverPort();
+}
 
 QUrl LoopbackHttpServer::url(const QString &pathAndQuery) const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
 }
 
-void LoopbackHttpServer::setHandler(Handler handler) { handler_ = std::move(handler); }
+void LoopbackHttpServer::setHandler(Handler handler) {
+    handler_ = std::move(handler);
+}
 
 void LoopbackHttpServer::setReply(CannedReply reply) {
     handler_ = [reply](const RecordedRequest &) { return reply; };

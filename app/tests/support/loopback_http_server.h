@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +33,22 @@ struct RecordedRequest {
 
 // What the server answers to one request.
 struct CannedReply {
-    int status = 200;
+    CannedReply(int status = 200, HeaderList headers = {}, QByteArray body = {})
+        : status(status)
+        , headers(std::move(headers))
+        , body(std::move(body)) {}
+    static CannedReply held() {
+        CannedReply reply;
+        reply.hold = true;
+        return reply;
+    }
+    static CannedReply rawBytes(QByteArray bytes) {
+        CannedReply reply;
+        reply.raw = std::move(bytes);
+        return reply;
+    }
+
+    int status;
     HeaderList headers; // Content-Length is added unless given
     QByteArray body;
     // These bytes go out instead of a formatted reply; then the connection closes.

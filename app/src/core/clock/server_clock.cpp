@@ -5,7 +5,9 @@ namespace quorlan {
 ServerClock::ServerClock(const Clock &source)
     : source_(source) {}
 
-Instant ServerClock::now() const { return source_.now() + offset_; }
+Instant ServerClock::now() const {
+    return source_.now() + offset_;
+}
 
 void ServerClock::sync(Instant serverNow, std::optional<Instant> receivedAt) {
     offset_ = serverNow - receivedAt.value_or(source_.now());

@@ -1,7 +1,6 @@
 #include "core/http/api_config.h"
 
 #include <QString>
-
 #include <utility>
 
 #ifndef QUORLAN_API_BASE
@@ -38,7 +37,9 @@ ApiConfig::ApiConfig(QUrl origin, ApiTarget target)
     : origin_(std::move(origin))
     , target_(target) {}
 
-ApiConfig ApiConfig::fromEnvironment() { return fromSetting(QUORLAN_API_BASE); }
+ApiConfig ApiConfig::fromEnvironment() {
+    return fromSetting(QUORLAN_API_BASE);
+}
 
 ApiConfig ApiConfig::fromSetting(std::string_view apiBase) {
     const QString text = QString::fromUtf8(apiBase.data(), qsizetype(apiBase.size())).trimmed();

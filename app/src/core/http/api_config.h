@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QUrl>
-
 #include <chrono>
 #include <stdexcept>
 #include <string>

@@ -10,9 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <qcoro/qcoronetworkreply.h>
-
 #include <algorithm>
+#include <qcoro/qcoronetworkreply.h>
 #include <utility>
 
 namespace quorlan {
@@ -31,18 +30,29 @@ bool sameOrigin(const QUrl &a, const QUrl &b) {
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// Errors in these ranges stand for an HTTP status the server did send: the
-// reply is whole and is the caller's to judge.
-bool isStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied &&
-            error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+// Qt reports an HTTP status of 400 or more as an error of its own. Such an
+// error stands for a whole reply the server did send, and the reply is the
+// caller's to judge; any other error means the exchange broke.
+bool isStatusError(QNetworkReply::NetworkError error, int status) {
+    if (status < 400)
+        return false;
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:    // 400, 418
+    case QNetworkReply::ProxyAuthenticationRequiredError: // 407
+        return true;
+    default:
+        return (error >= QNetworkReply::ContentAccessDenied &&
+                error <= QNetworkReply::UnknownContentError) ||
+               (error >= QNetworkReply::InternalServerError &&
+                error <= QNetworkReply::UnknownServerError);
+    }
 }
 
 TransportResponse readReply(QNetworkReply &reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply.error();
-    if (!status.isValid() || (error != QNetworkReply::NoError && !isStatusError(error)))
+    if (!status.isValid() ||
+        (error != QNetworkReply::NoError && !isStatusError(error, status.toInt())))
         throw networkErrorFor(error, reply.errorString());
     TransportResponse response;
     response.statusCode = status.toInt();
@@ -174,8 +184,9 @@ QNetworkReply *HttpTransport::open(const TransportRequest &request, const QUrl &
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     out.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    out.setRawHeader("User-Agent", "Quorlan-Windows/" + QByteArray(config_.appVersion().data(),
-                                                                   qsizetype(config_.appVersion().size())));
+    out.setRawHeader("User-Agent",
+                     "Quorlan-Windows/" + QByteArray(config_.appVersion().data(),
+                                                     qsizetype(config_.appVersion().size())));
     for (const auto &[name, value] : request.headers)
         out.setRawHeader(name, value);
 

@@ -6,9 +6,8 @@
 #include "core/http/transport_request.h"
 #include "core/http/transport_response.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 class QNetworkReply;

@@ -1,7 +1,6 @@
 #include "core/http/proxy_answer.h"
 
 #include <QString>
-
 #include <regex>
 #include <vector>
 

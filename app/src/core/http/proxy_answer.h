@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QNetworkProxy>
-
 #include <string>
 #include <string_view>
 

@@ -17,8 +17,7 @@ ProxyResolver::ProxyResolver(SyncLookup syncLookup, AsyncLookup asyncLookup, con
 std::string ProxyResolver::cacheKey(const QUrl &uri) {
     const QString scheme = uri.scheme();
     const int port = uri.port(scheme == QLatin1String("https") ? 443 : 80);
-    return (scheme + QLatin1String("://") + uri.host() + QLatin1Char(':') +
-            QString::number(port))
+    return (scheme + QLatin1String("://") + uri.host() + QLatin1Char(':') + QString::number(port))
         .toStdString();
 }
 
@@ -42,7 +41,8 @@ std::string ProxyResolver::findProxy(const QUrl &uri) {
     std::string answer = "DIRECT";
     try {
         if (syncLookup_)
-            answer = normalizePacAnswer(syncLookup_(uri.toString(QUrl::FullyEncoded).toStdString()));
+            answer =
+                normalizePacAnswer(syncLookup_(uri.toString(QUrl::FullyEncoded).toStdString()));
     } catch (...) {
         answer = "DIRECT";
     }
@@ -69,8 +69,8 @@ QCoro::Task<> ProxyResolver::lookUp(std::string key, std::string url,
     const auto alive = guard_.token();
     std::string answer = "DIRECT";
     try {
-        answer = normalizePacAnswer(
-            co_await withTimeout(scheduler_, kLookupTimeout, asyncLookup_(url)));
+        answer =
+            normalizePacAnswer(co_await withTimeout(scheduler_, kLookupTimeout, asyncLookup_(url)));
     } catch (...) {
         // A time-out, a failed lookup or a lookup that threw before giving
         // its task: a direct connection, cached like any answer.

@@ -6,12 +6,11 @@
 #include "core/clock/timer_scheduler.h"
 
 #include <QUrl>
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <qcoro/qcorotask.h>
 #include <string>
 
 namespace quorlan {
@@ -58,8 +57,7 @@ private:
     };
 
     bool isFresh(const std::string &key, Instant now) const;
-    QCoro::Task<> lookUp(std::string key, std::string url,
-                         std::shared_ptr<Completion<void>> done);
+    QCoro::Task<> lookUp(std::string key, std::string url, std::shared_ptr<Completion<void>> done);
 
     SyncLookup syncLookup_;
     AsyncLookup asyncLookup_;

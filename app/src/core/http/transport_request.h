@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QUrl>
-
 #include <chrono>
 #include <optional>
 #include <utility>
