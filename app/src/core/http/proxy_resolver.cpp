@@ -7,6 +7,16 @@
 
 namespace quorlan {
 
+namespace {
+
+// Past its time limit a lookup runs on without its caller, perhaps without
+// the resolver: this frame owns the function and the URL it works with.
+QCoro::Task<std::string> runOwned(ProxyResolver::AsyncLookup lookup, std::string url) {
+    co_return co_await lookup(url);
+}
+
+} // namespace
+
 ProxyResolver::ProxyResolver(SyncLookup syncLookup, AsyncLookup asyncLookup, const Clock &clock,
                              TimerScheduler &scheduler)
     : syncLookup_(std::move(syncLookup))
@@ -69,8 +79,8 @@ QCoro::Task<> ProxyResolver::lookUp(std::string key, std::string url,
     const auto alive = guard_.token();
     std::string answer = "DIRECT";
     try {
-        answer =
-            normalizePacAnswer(co_await withTimeout(scheduler_, kLookupTimeout, asyncLookup_(url)));
+        answer = normalizePacAnswer(
+            co_await withTimeout(scheduler_, kLookupTimeout, runOwned(asyncLookup_, url)));
     } catch (...) {
         // A time-out, a failed lookup or a lookup that threw before giving
         // its task: a direct connection, cached like any answer.

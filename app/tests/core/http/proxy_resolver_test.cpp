@@ -168,6 +168,31 @@ TEST_F(ProxyResolverTest, AStaleEntryIsLookedUpAgain) {
     EXPECT_EQ(resolver.findProxy(api), "PROXY two.test:2; DIRECT");
 }
 
+// A lookup that outlives its time limit, and even the resolver, still has its
+// URL and its own function when its answer finally arrives.
+TEST_F(ProxyResolverTest, ALookupLeftBehindKeepsItsUrlAndFunction) {
+    auto answer = std::make_shared<Completion<std::string>>();
+    std::vector<std::string> seen;
+    auto resolver = std::make_unique<ProxyResolver>(
+        syncLookup(),
+        [&seen, answer,
+         tag = std::string("late")](const std::string &url) -> QCoro::Task<std::string> {
+            co_await *answer;
+            seen.push_back(tag + " " + url);
+            co_return answer->outcome().get();
+        },
+        time, time);
+    auto prefetch = test::observe(resolver->prefetch(api));
+    time.advance(ProxyResolver::kLookupTimeout);
+    ASSERT_TRUE(prefetch->isSettled());
+    resolver.reset();
+
+    Outcome<std::string> outcome;
+    outcome.setValue("PROXY late.test:1");
+    answer->settle(std::move(outcome));
+    EXPECT_EQ(seen, std::vector<std::string>{"late " + api.toString().toStdString()});
+}
+
 TEST_F(ProxyResolverTest, AResolverGoneMidLookupStillReleasesItsWaiters) {
     auto resolver = std::make_unique<ProxyResolver>(syncLookup(), async.lookup(), time, time);
     auto prefetch = test::observe(resolver->prefetch(api));
