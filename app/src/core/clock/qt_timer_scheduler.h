@@ -2,6 +2,7 @@
 
 #include "core/clock/timer_scheduler.h"
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -26,8 +27,11 @@ private:
         int qtTimerId = 0;
         bool repeating = false;
         Callback callback;
+        // What a one-shot wait still has to go once its Qt timer fires.
+        std::chrono::milliseconds rest{};
     };
 
+    int startQtTimer(std::chrono::milliseconds period);
     void fire(int qtTimerId);
 
     std::unique_ptr<Receiver> receiver_;

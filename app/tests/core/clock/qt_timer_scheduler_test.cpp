@@ -30,4 +30,26 @@ TEST(QtTimerScheduler, FiresThroughTheEventLoopAndHonoursCancel) {
     EXPECT_EQ(ticks, 3);
 }
 
+// Qt counts a timer's milliseconds in an int: a longer wait must neither be
+// refused nor wrap around into a short one.
+TEST(QtTimerScheduler, WaitsLongerThanOneQtTimerCanCount) {
+    quorlan::QtTimerScheduler scheduler;
+    bool thirtyDaysFired = false;
+    bool wrappedFired = false;
+    bool shortFired = false;
+
+    quorlan::TimerHandle thirtyDays;
+    EXPECT_NO_THROW(thirtyDays =
+                        scheduler.schedule(std::chrono::days(30), [&] { thirtyDaysFired = true; }));
+    // 2^32 ms + 1 ms: the low 32 bits alone would be a 1 ms timer.
+    auto wrapped = scheduler.schedule(std::chrono::milliseconds((1LL << 32) + 1),
+                                      [&] { wrappedFired = true; });
+    auto shortOne = scheduler.schedule(5ms, [&] { shortFired = true; });
+
+    EXPECT_TRUE(qn::test::drainUntil([&] { return shortFired; }));
+    qn::test::drainEvents();
+    EXPECT_FALSE(thirtyDaysFired);
+    EXPECT_FALSE(wrappedFired);
+}
+
 } // namespace
