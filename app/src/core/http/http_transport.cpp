@@ -18,7 +18,11 @@ namespace quorlan {
 
 namespace {
 
-constexpr QByteArrayView kAuthorization = "authorization";
+// Headers that carry a credential of the origin they were sent to.
+bool isCredential(const QByteArray &name) {
+    const QByteArray lower = name.toLower();
+    return lower == "authorization" || lower == "x-lockdown-session";
+}
 
 bool isFollowedRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -163,11 +167,11 @@ QCoro::Task<TransportResponse> HttpTransport::exchange(std::shared_ptr<Call> cal
             (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
             throw NetworkError(NetworkError::kConnectionDropped,
                                "redirect to an unusable address: " + location->toStdString());
-        // The bearer token belongs to the origin it was sent to.
+        // The bearer token and the lockdown session belong to the origin
+        // they were sent to.
         if (!sameOrigin(url, next)) {
-            std::erase_if(request.headers, [](const auto &header) {
-                return header.first.toLower() == kAuthorization;
-            });
+            std::erase_if(request.headers,
+                          [](const auto &header) { return isCredential(header.first); });
         }
         url = next;
     }

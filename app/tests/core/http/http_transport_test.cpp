@@ -138,7 +138,7 @@ TEST_F(HttpTransportTest, GetFollowsRedirectsOtherMethodsGetThemBack) {
     EXPECT_EQ(server.requests().size(), 4u);
 }
 
-TEST_F(HttpTransportTest, TheBearerTokenStaysWithItsOrigin) {
+TEST_F(HttpTransportTest, CredentialsStayWithTheirOrigin) {
     LoopbackHttpServer other;
     const QByteArray elsewhere = other.url("/landed").toEncoded();
     server.setHandler([&](const test::RecordedRequest &seen) {
@@ -149,10 +149,13 @@ TEST_F(HttpTransportTest, TheBearerTokenStaysWithItsOrigin) {
         return CannedReply{200, {}, "ok"};
     });
     auto away = request("GET", server.url("/away"));
-    away.headers = {{"Authorization", "Bearer secret"}, {"Accept", "application/json"}};
+    away.headers = {{"Authorization", "Bearer secret"},
+                    {"X-Lockdown-Session", "session-7"},
+                    {"Accept", "application/json"}};
     EXPECT_EQ(exchange(away).statusCode, 200);
     ASSERT_EQ(other.requests().size(), 1u);
     EXPECT_FALSE(other.requests()[0].header("Authorization"));
+    EXPECT_FALSE(other.requests()[0].header("X-Lockdown-Session"));
     EXPECT_EQ(other.requests()[0].header("Accept"), "application/json");
 
     auto near = away;
@@ -160,6 +163,7 @@ TEST_F(HttpTransportTest, TheBearerTokenStaysWithItsOrigin) {
     EXPECT_EQ(exchange(near).statusCode, 200);
     EXPECT_EQ(server.requests().back().target, "/landed");
     EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer secret");
+    EXPECT_EQ(server.requests().back().header("X-Lockdown-Session"), "session-7");
 }
 
 TEST_F(HttpTransportTest, EndlessRedirectsDropTheConnection) {
