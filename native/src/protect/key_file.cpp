@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +135,11 @@ KeyPublication publishFirstWins(const std::filesystem::path &target,
                                 std::span<const std::uint8_t> bytes, LinkFunction linkFile) {
     if (linkFile == nullptr)
         linkFile = &::link;
+    // The temporary name carries only the process id, so two threads must
+    // not publish at once: the second would empty and rewrite the file that
+    // the first has just linked as the key.
+    static std::mutex publishing;
+    std::lock_guard lock(publishing);
     std::filesystem::path temporary = target;
     temporary += "." + std::to_string(::getpid()) + ".tmp";
     writeTemporary(temporary, bytes);

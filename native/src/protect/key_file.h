@@ -23,7 +23,8 @@ void makeFolders(const std::filesystem::path &folder);
 // another process published is ever replaced: the bytes go to
 // "<target>.<pid>.tmp" (mode 0600, flushed), which is then linked to target
 // (or, where links are refused, renamed without replacing). A process that
-// loses gets the winner's bytes. Throws FfiError (system failure).
+// loses gets the winner's bytes. One publication runs at a time in a process.
+// Throws FfiError (system failure).
 struct KeyPublication {
     bool won = false;
     OwnedBytes winner; // the file found at target when another was first

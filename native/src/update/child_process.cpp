@@ -32,11 +32,13 @@ pid_t spawnProcess(const std::vector<std::string> &argv, const SpawnOptions &opt
     posix_spawn_file_actions_t &actions = spawnActions.value;
     posix_spawnattr_t &attributes = spawnAttributes.value;
 
+    // The descriptor goes to fd 3 first: it may itself be numbered 0 to 2
+    // (a program whose standard streams were closed), which /dev/null takes.
+    if (options.passFd >= 0)
+        check(posix_spawn_file_actions_adddup2(&actions, options.passFd, 3));
     for (const int stream : {0, 1, 2})
         check(posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
                                                stream == 0 ? O_RDONLY : O_WRONLY, 0));
-    if (options.passFd >= 0)
-        check(posix_spawn_file_actions_adddup2(&actions, options.passFd, 3));
 
     sigset_t none;
     sigset_t all;

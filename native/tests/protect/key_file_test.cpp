@@ -9,8 +9,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <latch>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace quorlan::native {
@@ -161,6 +163,41 @@ TEST(UserProtector, AUserKeyOfTheWrongSizeIsRefused) {
     EXPECT_EQ(failureOf([&] { UserProtector(folder.path() / "keys").protect(Bytes{1}); }),
               std::pair(Status::kCrypto,
                         std::string("protect failed: user.key holds 5 bytes, expected 32")));
+}
+
+// Threads of one process that make the user's key at the same moment share
+// one temporary file name: none may rewrite the key another just published.
+TEST(UserProtector, ThreadsMakingTheKeyAtOnceAllProtectUnderThePublishedKey) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        TempFolder folder;
+        const UserProtector protector(folder.path() / "keys");
+        std::vector<OwnedBytes> blobs(kThreads);
+        std::vector<std::string> failures(kThreads);
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                const auto index = static_cast<std::size_t>(i);
+                start.arrive_and_wait();
+                failures[index] = failureOf([&] {
+                                      blobs[index] =
+                                          protector.protect(Bytes{static_cast<std::uint8_t>(i)});
+                                  }).second;
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int i = 0; i < kThreads; ++i) {
+            SCOPED_TRACE(i);
+            const auto index = static_cast<std::size_t>(i);
+            ASSERT_EQ(failures[index], "");
+            EXPECT_EQ(failureOf([&] { protector.unprotect(blobs[index].span()); }).second, "");
+        }
+        EXPECT_EQ(entriesIn(folder.path() / "keys"), 1u);
+    }
 }
 
 // Another process publishes its key.bin just before this one links.
