@@ -9,6 +9,10 @@ constexpr int kMaxOwnerDepth = 32;
 } // namespace
 
 bool AwayDetector::awayNow() {
+    // Nothing can be seen without a window system: count the student as
+    // present rather than away, as for any other probe that cannot answer.
+    if (!windows_.reachable())
+        return false;
     return !foregroundIsOwn() || windows_.monitorCount() > 1;
 }
 

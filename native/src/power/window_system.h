@@ -13,6 +13,10 @@ public:
 
     virtual ~WindowSystem() = default;
 
+    // False when there is no window system to ask (no X display: a Wayland
+    // session without X, a headless run).
+    virtual bool reachable() const = 0;
+
     // The window that has the user's focus; none when nothing has it or the
     // window system cannot be reached.
     virtual std::optional<WindowId> activeWindow() = 0;

@@ -277,10 +277,11 @@ TEST(ExportsTable, TheLastErrorStaysUntilTheNextFramedExport) {
     EXPECT_EQ(library.lastError(), "qn_proxy_for: out_proxy is NULL");
     EXPECT_EQ(library.lastError(), "qn_proxy_for: out_proxy is NULL");
 
-    // Even the truth-value export clears it, and never answers negative.
+    // Even the truth-value export clears it; with no display to ask it
+    // counts the student as present.
     ScopedEnvironment environment;
     environment.set("DISPLAY", std::nullopt);
-    EXPECT_EQ(library->awayNow(), 1);
+    EXPECT_EQ(library->awayNow(), 0);
     EXPECT_EQ(library.lastError(), std::nullopt);
 
     ASSERT_EQ(library->pkceNew(&slot, nullptr), QN_E_BAD_ARGUMENT);

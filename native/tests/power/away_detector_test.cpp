@@ -20,7 +20,9 @@ public:
     std::optional<WindowId> active;
     std::map<WindowId, Window> windows;
     int monitors = 1;
+    bool connected = true;
 
+    bool reachable() const override { return connected; }
     std::optional<WindowId> activeWindow() override { return active; }
     std::optional<std::int64_t> windowProcess(WindowId window) override {
         const auto found = windows.find(window);
@@ -59,6 +61,7 @@ TEST(AwayDetector, WhoIsInFront) {
         std::optional<WindowSystem::WindowId> active;
         int monitors;
         bool away;
+        bool reachable = true;
     };
     const Case cases[] = {
         {"exam window in front", kExam, 1, false},
@@ -69,6 +72,7 @@ TEST(AwayDetector, WhoIsInFront) {
         {"a window that vanished", 99, 1, true},
         {"owners in a loop", kLoopA, 1, true},
         {"second display", kExam, 2, true},
+        {"no window system to ask", std::nullopt, 1, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,6 +80,7 @@ TEST(AwayDetector, WhoIsInFront) {
         windows.windows = desktop;
         windows.active = c.active;
         windows.monitors = c.monitors;
+        windows.connected = c.reachable;
         EXPECT_EQ(AwayDetector(windows, kOwnProcess).awayNow(), c.away);
     }
 }

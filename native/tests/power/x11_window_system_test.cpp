@@ -162,13 +162,14 @@ TEST_F(X11WindowSystemTest, ASecondMonitorIsAway) {
     EXPECT_FALSE(awayNow());
 }
 
-TEST(X11WindowSystemWithoutDisplay, NothingIsInFrontAndOneMonitor) {
+TEST(X11WindowSystemWithoutDisplay, UnreachableWithNothingInFrontAndOneMonitor) {
     test::ScopedEnvironment environment;
     environment.set("DISPLAY", ":999");
     X11WindowSystem windows;
+    EXPECT_FALSE(windows.reachable());
     EXPECT_EQ(windows.activeWindow(), std::nullopt);
     EXPECT_EQ(windows.monitorCount(), 1);
-    EXPECT_TRUE(AwayDetector(windows, getpid()).awayNow());
+    EXPECT_FALSE(AwayDetector(windows, getpid()).awayNow());
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
     X11WindowSystem(const X11WindowSystem &) = delete;
     X11WindowSystem &operator=(const X11WindowSystem &) = delete;
 
+    bool reachable() const override { return connection_ != nullptr; }
     std::optional<WindowId> activeWindow() override;
     std::optional<std::int64_t> windowProcess(WindowId window) override;
     std::optional<WindowId> windowOwner(WindowId window) override;
