@@ -67,14 +67,13 @@ GuardAction decideGuard(const GuardView &view, bool strict)
         if (isForeign(window))
             action.iconify.push_back(window.id);
     }
-    const bool ownInFront = view.front && view.front->own;
     if (view.front && isForeign(*view.front) &&
         std::find(action.iconify.begin(), action.iconify.end(), view.front->id) ==
             action.iconify.end())
         action.iconify.push_back(view.front->id);
     action.restoreTarget = view.targetIconic;
-    action.raiseTarget = true;
-    action.activateTarget = !ownInFront;
+    action.raiseTarget = view.targetIconic || !view.targetAbove;
+    action.activateTarget = !view.front || !view.front->own;
     return action;
 }
 

@@ -46,6 +46,8 @@ struct GuardWindow {
 struct GuardView {
     bool targetExists = false;
     bool targetIconic = false;
+    // The exam window is already kept above normal windows.
+    bool targetAbove = false;
     std::optional<GuardWindow> front;
     std::vector<GuardWindow> above;
 };
@@ -62,11 +64,13 @@ struct GuardAction {
 };
 
 // The foreground guard of a strict lockdown. Another program's window in
-// front is iconified and the exam window forced back in front; a shell window
-// in front is left alone but the exam window still comes back; with one of
-// this process's windows in front (a dialog) the exam window is only kept
-// above. Other programs' windows stacked over the exam window are iconified
-// whatever is in front.
+// front is iconified and the exam window made active again; a shell window in
+// front (or none) is left alone but the exam window still comes back; with
+// one of this process's windows in front (a dialog, or the exam window
+// itself) nothing is activated. Other programs' windows stacked over the exam
+// window are iconified whatever is in front. The exam window is restored when
+// iconified and raised when it is not kept above. A desktop that already
+// holds is left untouched, so that the guard's own changes settle.
 GuardAction decideGuard(const GuardView &view, bool strict);
 
 } // namespace quorlan::native
