@@ -27,7 +27,7 @@ std::optional<std::string> readFile(const std::filesystem::path &path)
 
 std::string fileName(std::string_view path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of("/\\");
     return asciiLower(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
