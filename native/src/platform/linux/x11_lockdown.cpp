@@ -14,6 +14,9 @@ constexpr std::uint32_t kAdd = 1;
 constexpr std::uint32_t kSourcePager = 2;
 constexpr std::uint32_t kIconicState = 3;
 constexpr int kMaxOwnerDepth = 32;
+constexpr std::uint32_t kStaticGravity = 10;
+// _NET_MOVERESIZE_WINDOW: x, y, width and height all given.
+constexpr std::uint32_t kMoveResizeAll = 0xF00;
 
 // Motif hints: flags, functions, decorations, input mode, status.
 constexpr std::uint32_t kMwmFlagFunctions = 1;
@@ -82,12 +85,8 @@ std::optional<SavedLook> X11Lockdown::saveLook(xcb_window_t window)
     if (!geometry || !origin)
         return std::nullopt;
     SavedLook look;
-    // A window manager places a window by its frame's corner, so the frame's
-    // extents are taken off the client's position.
-    const auto extents = x_.values(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    const bool framed = extents && extents->size() == 4;
-    look.x = origin->dst_x - (framed ? static_cast<std::int32_t>((*extents)[0]) : 0);
-    look.y = origin->dst_y - (framed ? static_cast<std::int32_t>((*extents)[2]) : 0);
+    look.x = origin->dst_x;
+    look.y = origin->dst_y;
     look.width = geometry->width;
     look.height = geometry->height;
     look.maximizedVert = x_.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT");
@@ -155,13 +154,21 @@ void X11Lockdown::restore(xcb_window_t window, const SavedLook &saved)
                            saved.maximizedVert ? "_NET_WM_STATE_MAXIMIZED_VERT"
                                                : "_NET_WM_STATE_MAXIMIZED_HORZ");
     } else if (!saved.fullscreen) {
-        const std::uint32_t values[] = {static_cast<std::uint32_t>(saved.x),
-                                        static_cast<std::uint32_t>(saved.y), saved.width,
-                                        saved.height};
-        xcb_configure_window(x_.get(), window,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        const auto x = static_cast<std::uint32_t>(saved.x);
+        const auto y = static_cast<std::uint32_t>(saved.y);
+        if (x_.windowManagerSupports("_NET_MOVERESIZE_WINDOW")) {
+            // Static gravity: the position is the client's own, whatever
+            // frame the window manager puts around it.
+            x_.sendToRoot(window, "_NET_MOVERESIZE_WINDOW",
+                          {kStaticGravity | kMoveResizeAll | (kSourcePager << 12), x, y,
+                           saved.width, saved.height});
+        } else {
+            const std::uint32_t values[] = {x, y, saved.width, saved.height};
+            xcb_configure_window(x_.get(), window,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                     XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+        }
     }
 }
 

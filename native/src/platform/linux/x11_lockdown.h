@@ -30,6 +30,9 @@ public:
     // The periodic check: the grab taken (or dropped) as the switches say,
     // and the guard.
     void tick();
+    // A grab the lockdown wants but could not take yet (the window was being
+    // remapped, another client held the keyboard) is tried again soon.
+    bool grabPending() const { return switches_.active && window_ != XCB_WINDOW_NONE && !grabbed_; }
 
 private:
     std::optional<SavedLook> saveLook(xcb_window_t window);

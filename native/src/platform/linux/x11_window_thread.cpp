@@ -105,6 +105,8 @@ void X11WindowThread::run()
             lockdown_.tick();
             nextTick = Clock::now() + kTickPeriod;
         }
+        if (lockdown_.grabPending())
+            nextTick = std::min(nextTick, Clock::now() + kGrabRetry);
     }
 }
 

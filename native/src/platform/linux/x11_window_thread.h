@@ -24,6 +24,7 @@ public:
     using Job = std::function<void(X11Lockdown &)>;
 
     static constexpr std::chrono::milliseconds kTickPeriod{400};
+    static constexpr std::chrono::milliseconds kGrabRetry{50};
 
     // None when no X display can be reached.
     static std::unique_ptr<X11WindowThread> start(LockdownSwitches &switches,

@@ -98,7 +98,8 @@ XcbConnection::values(xcb_window_t window, std::string_view property, xcb_atom_t
         return std::nullopt;
     const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
     std::vector<std::uint32_t> result(count);
-    std::memcpy(result.data(), xcb_get_property_value(reply.get()), count * 4);
+    if (count > 0)
+        std::memcpy(result.data(), xcb_get_property_value(reply.get()), count * 4);
     return result;
 }
 
