@@ -1,5 +1,7 @@
 #include "platform/linux/linux_lock_window_system.h"
 
+#include <cstdint>
+
 namespace quorlan::native {
 
 LinuxLockWindowSystem::LinuxLockWindowSystem(LockdownSwitches &switches, SleepBlocker &sleep,
@@ -27,6 +29,8 @@ bool LinuxLockWindowSystem::isWindow(std::uint64_t window)
     X11WindowThread *thread = windowThread(true);
     if (thread == nullptr)
         return window != 0;
+    if (window > UINT32_MAX)
+        return false;
     const std::optional<bool> exists = thread->call<bool>(
         [window](X11Lockdown &lockdown) {
             return lockdown.exists(static_cast<xcb_window_t>(window));

@@ -1,5 +1,7 @@
 #include "platform/linux/x11_lockdown.h"
 
+#include "lock/window_ownership.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,7 +15,6 @@ constexpr std::uint32_t kAdd = 1;
 // focus-stealing prevention.
 constexpr std::uint32_t kSourcePager = 2;
 constexpr std::uint32_t kIconicState = 3;
-constexpr int kMaxOwnerDepth = 32;
 constexpr std::uint32_t kStaticGravity = 10;
 // _NET_MOVERESIZE_WINDOW: x, y, width and height all given.
 constexpr std::uint32_t kMoveResizeAll = 0xF00;
@@ -296,16 +297,16 @@ GuardWindow X11Lockdown::describe(xcb_window_t window)
 
 bool X11Lockdown::isOwnWindow(xcb_window_t window)
 {
-    if (x_.windowProcess(window) == ownProcess_)
-        return true;
-    xcb_window_t root = window;
-    for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
-        const auto owner = x_.value(root, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
-        if (!owner || *owner == XCB_WINDOW_NONE || *owner == root)
-            break;
-        root = *owner;
-    }
-    return root != window && x_.windowProcess(root) == ownProcess_;
+    return quorlan::native::isOwnWindow(
+        window, ownProcess_,
+        [&](std::uint64_t id) { return x_.windowProcess(static_cast<xcb_window_t>(id)); },
+        [&](std::uint64_t id) -> std::optional<std::uint64_t> {
+            const auto owner =
+                x_.value(static_cast<xcb_window_t>(id), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+            if (!owner || *owner == XCB_WINDOW_NONE)
+                return std::nullopt;
+            return *owner;
+        });
 }
 
 } // namespace quorlan::native
