@@ -21,15 +21,13 @@ namespace {
 
 constexpr std::uint32_t kLockStrict = 1;
 
-std::string hex(std::uintptr_t value)
-{
+std::string hex(std::uintptr_t value) {
     char digits[24];
     std::snprintf(digits, sizeof digits, "0x%jx", static_cast<std::uintmax_t>(value));
     return digits;
 }
 
-std::string joined(const std::vector<std::string> &parts)
-{
+std::string joined(const std::vector<std::string> &parts) {
     std::string text;
     for (const std::string &part : parts)
         text += (text.empty() ? "" : ", ") + part;

@@ -10,8 +10,7 @@ namespace {
 
 constexpr std::string_view kNotClosable = "That program is not one the app may close.";
 
-std::string_view trimmed(std::string_view text)
-{
+std::string_view trimmed(std::string_view text) {
     constexpr std::string_view kBlank = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(kBlank);
     if (first == std::string_view::npos)
@@ -23,11 +22,9 @@ std::string_view trimmed(std::string_view text)
 
 AppCloser::AppCloser(ProcessTable &processes, WindowCloser &windows)
     : processes_(processes)
-    , windows_(windows)
-{}
+    , windows_(windows) {}
 
-CloseOutcome AppCloser::close(std::string_view exe)
-{
+CloseOutcome AppCloser::close(std::string_view exe) {
     const std::string_view given = trimmed(exe);
     if (given.empty())
         return {CloseOutcome::Status::kRefused, "exe is empty"};
@@ -60,8 +57,7 @@ CloseOutcome AppCloser::close(std::string_view exe)
     return {};
 }
 
-bool AppCloser::endProcesses(const std::vector<std::int64_t> &pids)
-{
+bool AppCloser::endProcesses(const std::vector<std::int64_t> &pids) {
     std::vector<std::int64_t> left = pids;
     for (const std::int64_t pid : left)
         processes_.signal(pid, SIGTERM);
@@ -72,8 +68,7 @@ bool AppCloser::endProcesses(const std::vector<std::int64_t> &pids)
     return waitUntilGone(left, kKillWait);
 }
 
-bool AppCloser::waitUntilGone(std::vector<std::int64_t> &pids, std::chrono::milliseconds limit)
-{
+bool AppCloser::waitUntilGone(std::vector<std::int64_t> &pids, std::chrono::milliseconds limit) {
     for (std::chrono::milliseconds waited{0};; waited += kPollStep) {
         std::erase_if(pids, [&](std::int64_t pid) { return !processes_.isRunning(pid); });
         if (pids.empty())

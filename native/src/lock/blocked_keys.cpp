@@ -2,8 +2,7 @@
 
 namespace quorlan::native {
 
-bool isKeyBlocked(const KeyEvent &event, bool strict)
-{
+bool isKeyBlocked(const KeyEvent &event, bool strict) {
     switch (event.key) {
     case LockKey::kTab:
     case LockKey::kF4:

@@ -24,15 +24,13 @@ constexpr std::array<std::pair<std::string_view, WindowType>, 14> kTypeNames{{
     {"_NET_WM_WINDOW_TYPE_DND", WindowType::kDnd},
 }};
 
-bool isForeign(const GuardWindow &window)
-{
+bool isForeign(const GuardWindow &window) {
     return !window.own && !isShellWindowType(window.type);
 }
 
 } // namespace
 
-WindowType windowTypeFromName(std::string_view atomName)
-{
+WindowType windowTypeFromName(std::string_view atomName) {
     for (const auto &[name, type] : kTypeNames) {
         if (name == atomName)
             return type;
@@ -40,8 +38,7 @@ WindowType windowTypeFromName(std::string_view atomName)
     return WindowType::kNormal;
 }
 
-bool isShellWindowType(WindowType type)
-{
+bool isShellWindowType(WindowType type) {
     switch (type) {
     case WindowType::kDock:
     case WindowType::kDesktop:
@@ -58,8 +55,7 @@ bool isShellWindowType(WindowType type)
     }
 }
 
-GuardAction decideGuard(const GuardView &view, bool strict)
-{
+GuardAction decideGuard(const GuardView &view, bool strict) {
     GuardAction action;
     if (!strict || !view.targetExists)
         return action;

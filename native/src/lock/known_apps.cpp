@@ -6,7 +6,6 @@
 namespace quorlan::native {
 namespace {
 
-
 constexpr std::string_view kTelegram[] = {"telegram.exe", "telegram-desktop", "telegram"};
 constexpr std::string_view kDiscord[] = {"discord.exe", "discord", "discordptb", "discordcanary"};
 constexpr std::string_view kSlack[] = {"slack.exe", "slack"};
@@ -46,22 +45,33 @@ constexpr std::array<KnownApp, 17> kKnownApps{{
 }};
 
 constexpr std::array<std::string_view, 13> kSystemPrograms{
-    "textinputhost.exe", "searchhost.exe", "searchapp.exe", "startmenuexperiencehost.exe",
-    "shellexperiencehost.exe", "lockapp.exe", "dwm.exe", "csrss.exe", "winlogon.exe",
-    "logonui.exe", "consent.exe", "quorlan.exe", "quorlan",
+    "textinputhost.exe",
+    "searchhost.exe",
+    "searchapp.exe",
+    "startmenuexperiencehost.exe",
+    "shellexperiencehost.exe",
+    "lockapp.exe",
+    "dwm.exe",
+    "csrss.exe",
+    "winlogon.exe",
+    "logonui.exe",
+    "consent.exe",
+    "quorlan.exe",
+    "quorlan",
 };
 
 constexpr std::array<std::string_view, 10> kVmMarkers{
-    "vmware", "virtualbox", "vbox", "qemu", "kvm", "xen", "hyper-v", "virtual machine",
-    "parallels", "bochs",
+    "vmware",  "virtualbox",      "vbox",      "qemu",  "kvm", "xen",
+    "hyper-v", "virtual machine", "parallels", "bochs",
 };
 
 } // namespace
 
-std::span<const KnownApp> knownApps() { return kKnownApps; }
+std::span<const KnownApp> knownApps() {
+    return kKnownApps;
+}
 
-const KnownApp *findKnownApp(std::string_view lowerName)
-{
+const KnownApp *findKnownApp(std::string_view lowerName) {
     for (const KnownApp &app : kKnownApps) {
         if (std::find(app.names.begin(), app.names.end(), lowerName) != app.names.end())
             return &app;
@@ -69,22 +79,19 @@ const KnownApp *findKnownApp(std::string_view lowerName)
     return nullptr;
 }
 
-bool isSystemProgram(std::string_view lowerName)
-{
+bool isSystemProgram(std::string_view lowerName) {
     return std::find(kSystemPrograms.begin(), kSystemPrograms.end(), lowerName) !=
            kSystemPrograms.end();
 }
 
-bool hasVmMarker(std::string_view text)
-{
+bool hasVmMarker(std::string_view text) {
     const std::string lower = asciiLower(text);
     return std::any_of(kVmMarkers.begin(), kVmMarkers.end(), [&](std::string_view marker) {
         return lower.find(marker) != std::string::npos;
     });
 }
 
-std::string asciiLower(std::string_view text)
-{
+std::string asciiLower(std::string_view text) {
     std::string lower(text);
     for (char &c : lower) {
         if (c >= 'A' && c <= 'Z')

@@ -5,8 +5,7 @@
 namespace quorlan::native {
 namespace {
 
-bool isBlank(std::string_view text)
-{
+bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
 
@@ -19,11 +18,9 @@ LockService::LockService(LockState &state, LockWindowSystem &windows, LockdownSw
     , switches_(switches)
     , now_(std::move(now))
     , precheck_(std::move(precheck))
-    , heartbeat_(now_())
-{}
+    , heartbeat_(now_()) {}
 
-LockService::InitRefusal LockService::init(std::uint64_t window, std::string_view appVersion)
-{
+LockService::InitRefusal LockService::init(std::uint64_t window, std::string_view appVersion) {
     if (isBlank(appVersion))
         return InitRefusal::kEmptyVersion;
     if (window == 0 || !windows_.isWindow(window))
@@ -34,8 +31,7 @@ LockService::InitRefusal LockService::init(std::uint64_t window, std::string_vie
     return InitRefusal::kNone;
 }
 
-LockService::Entry LockService::enter(bool strict)
-{
+LockService::Entry LockService::enter(bool strict) {
     Entry entry;
     if (!state_.appVersion())
         return entry;
@@ -71,8 +67,7 @@ LockService::Entry LockService::enter(bool strict)
     return entry;
 }
 
-void LockService::exit()
-{
+void LockService::exit() {
     std::uint64_t window = 0;
     std::optional<SavedLook> saved;
     bool wish = false;
@@ -87,8 +82,7 @@ void LockService::exit()
         windows_.exit(window, std::move(saved), wish, true);
 }
 
-bool LockService::heartbeat()
-{
+bool LockService::heartbeat() {
     std::lock_guard lock(mutex_);
     if (!state_.locked())
         return false;
@@ -96,8 +90,7 @@ bool LockService::heartbeat()
     return true;
 }
 
-void LockService::keepAwake(bool on)
-{
+void LockService::keepAwake(bool on) {
     bool effective = false;
     {
         std::lock_guard lock(mutex_);
@@ -107,8 +100,7 @@ void LockService::keepAwake(bool on)
     windows_.keepAwake(effective);
 }
 
-bool LockService::watchdogTick()
-{
+bool LockService::watchdogTick() {
     std::uint64_t window = 0;
     std::optional<SavedLook> saved;
     bool wish = false;

@@ -28,8 +28,8 @@ public:
     // A heartbeat gap longer than this ends the lockdown; exactly this does not.
     static constexpr std::chrono::seconds kHeartbeatLimit{10};
 
-    LockService(LockState &state, LockWindowSystem &windows, LockdownSwitches &switches,
-                Clock now, Precheck precheck);
+    LockService(LockState &state, LockWindowSystem &windows, LockdownSwitches &switches, Clock now,
+                Precheck precheck);
 
     enum class InitRefusal { kNone, kEmptyVersion, kNotAWindow };
     // Binds the main window (every call replaces it); the first version given

@@ -13,15 +13,13 @@ struct LockdownSwitches {
     std::atomic<bool> strict{false};
     std::atomic<std::uint64_t> guardWindow{0};
 
-    void engage(std::uint64_t window, bool isStrict)
-    {
+    void engage(std::uint64_t window, bool isStrict) {
         strict = isStrict;
         guardWindow = isStrict ? window : 0;
         active = true;
     }
 
-    void release()
-    {
+    void release() {
         active = false;
         strict = false;
         guardWindow = 0;

@@ -8,8 +8,7 @@
 namespace quorlan::native {
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
+std::string_view trimmed(std::string_view text) {
     constexpr std::string_view kBlank = " \t\r\n\v\f";
     const auto first = text.find_first_not_of(kBlank);
     if (first == std::string_view::npos)
@@ -17,16 +16,14 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
 }
 
-bool isListed(const std::vector<BlockedApp> &apps, std::string_view exe)
-{
+bool isListed(const std::vector<BlockedApp> &apps, std::string_view exe) {
     return std::any_of(apps.begin(), apps.end(),
                        [&](const BlockedApp &app) { return app.exe == exe; });
 }
 
 } // namespace
 
-std::string windowedProgramName(const WindowedProgram &program)
-{
+std::string windowedProgramName(const WindowedProgram &program) {
     if (program.exe == "explorer.exe")
         return "File Explorer";
     const std::string_view description = trimmed(program.description);
@@ -42,14 +39,13 @@ std::string windowedProgramName(const WindowedProgram &program)
     return name;
 }
 
-PrecheckReport assessMachine(const MachineFacts &facts, bool strict)
-{
+PrecheckReport assessMachine(const MachineFacts &facts, bool strict) {
     PrecheckReport report;
     report.displays = std::max<std::uint32_t>(facts.displays, 1);
     report.remote = facts.remote;
-    report.vm = facts.hypervisor ||
-                std::any_of(facts.firmwareTexts.begin(), facts.firmwareTexts.end(),
-                            [](const std::string &text) { return hasVmMarker(text); });
+    report.vm =
+        facts.hypervisor || std::any_of(facts.firmwareTexts.begin(), facts.firmwareTexts.end(),
+                                        [](const std::string &text) { return hasVmMarker(text); });
 
     std::set<std::int64_t> listedPids;
     for (const RunningProcess &process : facts.processes) {
@@ -58,9 +54,10 @@ PrecheckReport assessMachine(const MachineFacts &facts, bool strict)
             if (app == nullptr)
                 continue;
             listedPids.insert(process.pid);
-            const bool shown = std::any_of(
-                report.apps.begin(), report.apps.end(),
-                [&](const BlockedApp &listed) { return listed.name == app->displayName; });
+            const bool shown =
+                std::any_of(report.apps.begin(), report.apps.end(), [&](const BlockedApp &listed) {
+                    return listed.name == app->displayName;
+                });
             if (!shown)
                 report.apps.push_back({name, std::string(app->displayName), app->closable});
             break;

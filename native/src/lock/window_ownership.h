@@ -10,8 +10,7 @@ namespace quorlan::native {
 // ownerOf answer for one window each, std::nullopt when it does not say.
 template <typename ProcessOf, typename OwnerOf>
 bool isOwnWindow(std::uint64_t window, std::int64_t ownProcess, ProcessOf &&processOf,
-                 OwnerOf &&ownerOf)
-{
+                 OwnerOf &&ownerOf) {
     // Owner chains are a couple of windows deep; a longer one is a loop.
     constexpr int kMaxOwnerDepth = 32;
     if (processOf(window) == std::optional<std::int64_t>(ownProcess))

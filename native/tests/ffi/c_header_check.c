@@ -34,6 +34,6 @@ int quorlan_native_header_matches(void) {
            SAME_TYPE(qn_keep_awake, int32_t(*)(int32_t)) &&
            SAME_TYPE(qn_precheck_json, int32_t(*)(char **)) &&
            SAME_TYPE(qn_precheck_json_ex, int32_t(*)(uint32_t, char **)) &&
-           SAME_TYPE(qn_close_app, int32_t(*)(const char *)) && QN_LOCK_STRICT == 1u && QN_OK == 0 &&
-           QN_E_BAD_ARGUMENT == -1 && QN_E_INTERNAL == -99;
+           SAME_TYPE(qn_close_app, int32_t(*)(const char *)) && QN_LOCK_STRICT == 1u &&
+           QN_OK == 0 && QN_E_BAD_ARGUMENT == -1 && QN_E_INTERNAL == -99;
 }

@@ -20,8 +20,7 @@ struct FakeProcess {
 
 class FakeProcesses : public ProcessTable {
 public:
-    std::optional<std::vector<std::int64_t>> processesNamed(std::string_view name) override
-    {
+    std::optional<std::vector<std::int64_t>> processesNamed(std::string_view name) override {
         if (unreadable)
             return std::nullopt;
         std::vector<std::int64_t> pids;
@@ -31,16 +30,14 @@ public:
         }
         return pids;
     }
-    std::optional<std::string> executableName(std::int64_t pid) override
-    {
+    std::optional<std::string> executableName(std::int64_t pid) override {
         const auto found = processes.find(pid);
         if (found == processes.end())
             return std::nullopt;
         return found->second.name;
     }
     bool isRunning(std::int64_t pid) override { return processes.contains(pid); }
-    void signal(std::int64_t pid, int signal) override
-    {
+    void signal(std::int64_t pid, int signal) override {
         signals.push_back({pid, signal});
         const auto found = processes.find(pid);
         if (found != processes.end() && found->second.endsOn != 0 &&
@@ -70,8 +67,7 @@ protected:
     AppCloser closer{processes, windows};
 };
 
-TEST_F(AppCloserTest, ListedProgramEndsInEveryProcessWhateverTheCase)
-{
+TEST_F(AppCloserTest, ListedProgramEndsInEveryProcessWhateverTheCase) {
     processes.processes = {{10, {"zoom"}}, {11, {"zoom"}}, {12, {"slack"}}};
     const CloseOutcome outcome = closer.close(" Zoom ");
     EXPECT_EQ(outcome.status, Status::kClosed);
@@ -81,8 +77,7 @@ TEST_F(AppCloserTest, ListedProgramEndsInEveryProcessWhateverTheCase)
     EXPECT_TRUE(processes.processes.contains(12));
 }
 
-TEST_F(AppCloserTest, ProcessIgnoringTerminationIsKilledAfterTheGrace)
-{
+TEST_F(AppCloserTest, ProcessIgnoringTerminationIsKilledAfterTheGrace) {
     processes.processes = {{10, {"zoom"}}, {11, {"zoom", SIGKILL}}};
     EXPECT_EQ(closer.close("zoom").status, Status::kClosed);
     EXPECT_EQ(processes.signals, (std::vector<std::pair<std::int64_t, int>>{
@@ -90,8 +85,7 @@ TEST_F(AppCloserTest, ProcessIgnoringTerminationIsKilledAfterTheGrace)
     EXPECT_EQ(processes.paused, AppCloser::kGrace);
 }
 
-TEST_F(AppCloserTest, SurvivingProcessFailsTheCall)
-{
+TEST_F(AppCloserTest, SurvivingProcessFailsTheCall) {
     processes.processes = {{10, {"zoom", 0}}};
     const CloseOutcome outcome = closer.close("Zoom");
     EXPECT_EQ(outcome.status, Status::kRefused);
@@ -99,8 +93,7 @@ TEST_F(AppCloserTest, SurvivingProcessFailsTheCall)
     EXPECT_EQ(processes.paused, AppCloser::kGrace + AppCloser::kKillWait);
 }
 
-TEST_F(AppCloserTest, Refusals)
-{
+TEST_F(AppCloserTest, Refusals) {
     processes.processes = {{10, {"dwm.exe"}}, {11, {"quorlan"}}, {12, {"vlc"}}};
     const struct {
         const char *exe;
@@ -125,8 +118,7 @@ TEST_F(AppCloserTest, Refusals)
     EXPECT_TRUE(windows.closed.empty());
 }
 
-TEST_F(AppCloserTest, WindowedProgramIsAskedToCloseItsWindows)
-{
+TEST_F(AppCloserTest, WindowedProgramIsAskedToCloseItsWindows) {
     processes.processes = {{20, {"gedit"}}, {21, {"gedit"}}, {22, {"vlc"}}};
     windows.windows = {{100, 20, "Gedit"}, {101, 22, "vlc"}, {102, 21, "Gedit"}};
     EXPECT_EQ(closer.close("GEdit").status, Status::kClosed);
@@ -134,8 +126,7 @@ TEST_F(AppCloserTest, WindowedProgramIsAskedToCloseItsWindows)
     EXPECT_TRUE(processes.signals.empty()) << "a windowed program is never killed";
 }
 
-TEST_F(AppCloserTest, UnreadableProcessList)
-{
+TEST_F(AppCloserTest, UnreadableProcessList) {
     processes.unreadable = true;
     EXPECT_EQ(closer.close("zoom").status, Status::kRefused);
     processes.processes = {{20, {"gedit"}}};

@@ -17,16 +17,14 @@ namespace {
 class FixedProbe : public PrecheckProbe {
 public:
     explicit FixedProbe(MachineFacts &facts)
-        : facts_(facts)
-    {}
+        : facts_(facts) {}
     MachineFacts gather(bool) override { return facts_; }
 
 private:
     MachineFacts &facts_;
 };
 
-std::optional<std::string> lastError()
-{
+std::optional<std::string> lastError() {
     char *text = qn_last_error();
     if (text == nullptr)
         return std::nullopt;
@@ -35,8 +33,7 @@ std::optional<std::string> lastError()
     return copy;
 }
 
-std::optional<std::string> take(char *text)
-{
+std::optional<std::string> take(char *text) {
     if (text == nullptr)
         return std::nullopt;
     std::string copy(text);
@@ -46,8 +43,7 @@ std::optional<std::string> take(char *text)
 
 constexpr const char *kPassing = R"({"ok":true,"displays":1,"remote":false,"vm":false,"apps":[]})";
 
-TEST(LockExports, LockdownWithoutADisplay)
-{
+TEST(LockExports, LockdownWithoutADisplay) {
     ScopedEnvironment environment;
     environment.set("DISPLAY", std::nullopt);
     MachineFacts facts;
@@ -89,8 +85,7 @@ TEST(LockExports, LockdownWithoutADisplay)
     EXPECT_EQ(qn_lock_exit(), QN_OK) << "exit without a lockdown";
 }
 
-TEST(LockExports, PrecheckNamesWhatItCouldNotRead)
-{
+TEST(LockExports, PrecheckNamesWhatItCouldNotRead) {
     MachineFacts facts;
     facts.unreadable = {"the firmware description (/sys/class/dmi/id)",
                         "the login session (logind)"};

@@ -22,8 +22,7 @@ struct GuardRow {
     GuardAction action;
 };
 
-GuardView settled(std::optional<GuardWindow> front)
-{
+GuardView settled(std::optional<GuardWindow> front) {
     return GuardView{true, false, true, std::move(front), {}};
 }
 
@@ -32,26 +31,36 @@ const GuardRow kGuardRows[] = {
     {"exam window gone", GuardView{false, false, false, kEditor, {kChat}}, true, {}},
     {"exam window active and above: nothing to do", settled(kExamWindow), true, {}},
     {"own dialog in front: left alone", settled(kOwnDialog), true, {}},
-    {"other program in front: iconified, exam back", settled(kEditor), true,
+    {"other program in front: iconified, exam back",
+     settled(kEditor),
+     true,
      {{kEditor.id}, false, false, true}},
     {"nothing active: exam activated", settled(std::nullopt), true, {{}, false, false, true}},
     {"panel in front: kept, exam activated", settled(kPanel), true, {{}, false, false, true}},
     {"desktop in front: kept, exam activated", settled(kDesktop), true, {{}, false, false, true}},
-    {"exam iconified behind another program", GuardView{true, true, true, kEditor, {}}, true,
+    {"exam iconified behind another program",
+     GuardView{true, true, true, kEditor, {}},
+     true,
      {{kEditor.id}, true, true, true}},
-    {"exam iconified behind its own dialog", GuardView{true, true, true, kOwnDialog, {}}, true,
+    {"exam iconified behind its own dialog",
+     GuardView{true, true, true, kOwnDialog, {}},
+     true,
      {{}, true, true, false}},
-    {"exam lost its above state", GuardView{true, false, false, kExamWindow, {}}, true,
+    {"exam lost its above state",
+     GuardView{true, false, false, kExamWindow, {}},
+     true,
      {{}, false, true, false}},
     {"windows stacked over the exam: others iconified, shell and own kept",
-     GuardView{true, false, true, kExamWindow, {kChat, kNotification, kOwnDialog, kEditor}}, true,
+     GuardView{true, false, true, kExamWindow, {kChat, kNotification, kOwnDialog, kEditor}},
+     true,
      {{kChat.id, kEditor.id}, false, false, false}},
     {"front also stacked above: iconified once",
-     GuardView{true, false, true, kChat, {kChat}}, true, {{kChat.id}, false, false, true}},
+     GuardView{true, false, true, kChat, {kChat}},
+     true,
+     {{kChat.id}, false, false, true}},
 };
 
-TEST(ForegroundGuard, Decisions)
-{
+TEST(ForegroundGuard, Decisions) {
     for (const GuardRow &row : kGuardRows) {
         SCOPED_TRACE(row.label);
         const GuardAction action = decideGuard(row.view, row.strict);
@@ -62,8 +71,7 @@ TEST(ForegroundGuard, Decisions)
     }
 }
 
-TEST(ForegroundGuard, WindowTypesFromAtomNames)
-{
+TEST(ForegroundGuard, WindowTypesFromAtomNames) {
     const struct {
         const char *name;
         WindowType type;

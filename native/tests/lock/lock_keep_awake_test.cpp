@@ -37,16 +37,13 @@ const AwakeRow kAwakeRows[] = {
     {"wish raised during the lockdown: awake after the exit",
      {Step::kEnter, Step::kWishOn, Step::kExit},
      {true, true, true}},
-    {"watchdog release without the wish",
-     {Step::kEnter, Step::kStopHeartbeat},
-     {true, false}},
+    {"watchdog release without the wish", {Step::kEnter, Step::kStopHeartbeat}, {true, false}},
     {"watchdog release keeps the wish",
      {Step::kWishOn, Step::kEnter, Step::kStopHeartbeat},
      {true, true, true}},
 };
 
-TEST(KeepAwake, WishAgainstLockdowns)
-{
+TEST(KeepAwake, WishAgainstLockdowns) {
     for (const AwakeRow &row : kAwakeRows) {
         SCOPED_TRACE(row.label);
         LockState state;
@@ -54,11 +51,13 @@ TEST(KeepAwake, WishAgainstLockdowns)
         FakeSleepBlocker sleep;
         LinuxLockWindowSystem windows(switches, sleep, false, 4242);
         std::chrono::steady_clock::time_point now{};
-        LockService service(state, windows, switches, [&] { return now; }, [](bool) {
-            PrecheckReport report;
-            report.ok = true;
-            return report;
-        });
+        LockService service(
+            state, windows, switches, [&] { return now; },
+            [](bool) {
+                PrecheckReport report;
+                report.ok = true;
+                return report;
+            });
         ASSERT_EQ(service.init(0x400001, "0.3.2"), LockService::InitRefusal::kNone);
         for (std::size_t i = 0; i < row.steps.size(); ++i) {
             switch (row.steps[i]) {
@@ -84,18 +83,18 @@ TEST(KeepAwake, WishAgainstLockdowns)
     }
 }
 
-TEST(KeepAwake, WithoutDisplayEntrySucceedsWithANote)
-{
+TEST(KeepAwake, WithoutDisplayEntrySucceedsWithANote) {
     LockState state;
     LockdownSwitches switches;
     FakeSleepBlocker sleep;
     LinuxLockWindowSystem windows(switches, sleep, false, 4242);
-    LockService service(state, windows, switches, [] { return std::chrono::steady_clock::now(); },
-                        [](bool) {
-                            PrecheckReport report;
-                            report.ok = true;
-                            return report;
-                        });
+    LockService service(
+        state, windows, switches, [] { return std::chrono::steady_clock::now(); },
+        [](bool) {
+            PrecheckReport report;
+            report.ok = true;
+            return report;
+        });
     EXPECT_EQ(service.init(0, "0.3.2"), LockService::InitRefusal::kNotAWindow);
     ASSERT_EQ(service.init(12345, "0.3.2"), LockService::InitRefusal::kNone);
     const LockService::Entry entry = service.enter(true);

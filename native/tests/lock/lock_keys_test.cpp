@@ -37,8 +37,7 @@ const KeyRow kKeyRows[] = {
     {"a letter with Alt", {LockKey::kOther, true, true}, false, false},
 };
 
-TEST(BlockedKeys, NormalAndStrictTables)
-{
+TEST(BlockedKeys, NormalAndStrictTables) {
     for (const KeyRow &row : kKeyRows) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(isKeyBlocked(row.event, false), row.blockedNormal);
@@ -46,8 +45,7 @@ TEST(BlockedKeys, NormalAndStrictTables)
     }
 }
 
-TEST(BlockedKeys, KeysymsMapToLockKeys)
-{
+TEST(BlockedKeys, KeysymsMapToLockKeys) {
     const struct {
         std::uint32_t keysym;
         LockKey key;

@@ -13,8 +13,7 @@ class FakeWindows : public LockWindowSystem {
 public:
     bool isWindow(std::uint64_t window) override { return window != kDeadWindow; }
 
-    std::optional<EnterAnswer> enter(std::uint64_t window, bool save, bool strict) override
-    {
+    std::optional<EnterAnswer> enter(std::uint64_t window, bool save, bool strict) override {
         entries.push_back({window, save, strict});
         if (silent)
             return std::nullopt;
@@ -27,8 +26,7 @@ public:
         return answer;
     }
 
-    void exit(std::uint64_t window, std::optional<SavedLook> saved, bool wish, bool wait) override
-    {
+    void exit(std::uint64_t window, std::optional<SavedLook> saved, bool wish, bool wait) override {
         exits.push_back({window, saved, wish, wait});
     }
 
@@ -55,8 +53,7 @@ public:
 
 class LockServiceTest : public ::testing::Test {
 protected:
-    PrecheckReport passing() const
-    {
+    PrecheckReport passing() const {
         PrecheckReport report;
         report.ok = true;
         return report;
@@ -75,8 +72,7 @@ protected:
                         }};
 };
 
-TEST_F(LockServiceTest, InitChecksItsArgumentsAndKeepsTheFirstVersion)
-{
+TEST_F(LockServiceTest, InitChecksItsArgumentsAndKeepsTheFirstVersion) {
     EXPECT_EQ(service.init(0x400001, " \t"), LockService::InitRefusal::kEmptyVersion);
     EXPECT_EQ(service.init(0, "0.3.2"), LockService::InitRefusal::kNotAWindow);
     EXPECT_EQ(service.init(FakeWindows::kDeadWindow, "0.3.2"),
@@ -91,8 +87,7 @@ TEST_F(LockServiceTest, InitChecksItsArgumentsAndKeepsTheFirstVersion)
     EXPECT_EQ(windows.entries[0].window, 0x500001u);
 }
 
-TEST_F(LockServiceTest, EntryNeedsInitAndAPassingPrecheck)
-{
+TEST_F(LockServiceTest, EntryNeedsInitAndAPassingPrecheck) {
     EXPECT_EQ(service.enter(false).outcome, LockService::Entry::Outcome::kNotInitialised);
     EXPECT_TRUE(prechecks.empty());
 
@@ -108,8 +103,7 @@ TEST_F(LockServiceTest, EntryNeedsInitAndAPassingPrecheck)
     EXPECT_TRUE(windows.entries.empty());
 }
 
-TEST_F(LockServiceTest, EntryLocksAndKeepsTheReport)
-{
+TEST_F(LockServiceTest, EntryLocksAndKeepsTheReport) {
     service.init(0x400001, "0.3.2");
     const LockService::Entry entry = service.enter(false);
     EXPECT_EQ(entry.outcome, LockService::Entry::Outcome::kLocked);
@@ -121,8 +115,7 @@ TEST_F(LockServiceTest, EntryLocksAndKeepsTheReport)
     EXPECT_FALSE(windows.entries[0].strict);
 }
 
-TEST_F(LockServiceTest, RefusedEntryLeavesALockdownInForce)
-{
+TEST_F(LockServiceTest, RefusedEntryLeavesALockdownInForce) {
     service.init(0x400001, "0.3.2");
     const std::string kept = service.enter(false).precheckJson;
     report.ok = false;
@@ -131,8 +124,7 @@ TEST_F(LockServiceTest, RefusedEntryLeavesALockdownInForce)
     EXPECT_EQ(state.precheckWhileLocked(), kept);
 }
 
-TEST_F(LockServiceTest, WindowStepFailuresAreNotesNotFailures)
-{
+TEST_F(LockServiceTest, WindowStepFailuresAreNotesNotFailures) {
     service.init(0x400001, "0.3.2");
     windows.restyleError = "no X11 display";
     LockService::Entry entry = service.enter(false);
@@ -150,8 +142,7 @@ TEST_F(LockServiceTest, WindowStepFailuresAreNotesNotFailures)
     EXPECT_FALSE(windows.exits.back().saved) << "no answer: the saved look counts as absent";
 }
 
-TEST_F(LockServiceTest, SecondEntryKeepsTheFirstLookAndOneExitRestoresIt)
-{
+TEST_F(LockServiceTest, SecondEntryKeepsTheFirstLookAndOneExitRestoresIt) {
     service.init(0x400001, "0.3.2");
     service.enter(false);
     service.enter(true);
@@ -168,8 +159,7 @@ TEST_F(LockServiceTest, SecondEntryKeepsTheFirstLookAndOneExitRestoresIt)
     EXPECT_FALSE(state.precheckWhileLocked());
 }
 
-TEST_F(LockServiceTest, ExitWithoutLockdownStillResetsTheWindow)
-{
+TEST_F(LockServiceTest, ExitWithoutLockdownStillResetsTheWindow) {
     service.exit();
     EXPECT_TRUE(windows.exits.empty()) << "no window bound yet";
     service.init(0x400001, "0.3.2");
@@ -178,8 +168,7 @@ TEST_F(LockServiceTest, ExitWithoutLockdownStillResetsTheWindow)
     EXPECT_FALSE(windows.exits[0].saved);
 }
 
-TEST_F(LockServiceTest, HeartbeatOnlyWhileLocked)
-{
+TEST_F(LockServiceTest, HeartbeatOnlyWhileLocked) {
     EXPECT_FALSE(service.heartbeat());
     service.init(0x400001, "0.3.2");
     service.enter(false);
@@ -188,8 +177,7 @@ TEST_F(LockServiceTest, HeartbeatOnlyWhileLocked)
     EXPECT_FALSE(service.heartbeat());
 }
 
-TEST_F(LockServiceTest, WatchdogReleasesOnlyAfterMoreThanTenSeconds)
-{
+TEST_F(LockServiceTest, WatchdogReleasesOnlyAfterMoreThanTenSeconds) {
     const struct {
         std::chrono::steady_clock::duration gap;
         bool released;
@@ -205,8 +193,9 @@ TEST_F(LockServiceTest, WatchdogReleasesOnlyAfterMoreThanTenSeconds)
         FakeWindows rowWindows;
         LockdownSwitches rowSwitches;
         std::chrono::steady_clock::time_point clock{};
-        LockService rowService(rowState, rowWindows, rowSwitches, [&] { return clock; },
-                               [this](bool) { return passing(); });
+        LockService rowService(
+            rowState, rowWindows, rowSwitches, [&] { return clock; },
+            [this](bool) { return passing(); });
         rowService.init(0x400001, "0.3.2");
         rowService.enter(true);
         rowSwitches.engage(0x400001, true);
@@ -224,8 +213,7 @@ TEST_F(LockServiceTest, WatchdogReleasesOnlyAfterMoreThanTenSeconds)
     }
 }
 
-TEST_F(LockServiceTest, RegularHeartbeatsKeepTheLockdown)
-{
+TEST_F(LockServiceTest, RegularHeartbeatsKeepTheLockdown) {
     service.init(0x400001, "0.3.2");
     service.enter(false);
     for (int beat = 0; beat < 1000; ++beat) {
@@ -240,8 +228,7 @@ TEST_F(LockServiceTest, RegularHeartbeatsKeepTheLockdown)
     EXPECT_FALSE(service.watchdogTick()) << "released once";
 }
 
-TEST_F(LockServiceTest, EntryRestartsTheHeartbeatClock)
-{
+TEST_F(LockServiceTest, EntryRestartsTheHeartbeatClock) {
     service.init(0x400001, "0.3.2");
     now += 1h;
     service.enter(false);

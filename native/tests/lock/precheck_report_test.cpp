@@ -8,13 +8,11 @@
 namespace quorlan::native::test {
 namespace {
 
-std::string reportJson(FakeMachine &machine, bool strict)
-{
+std::string reportJson(FakeMachine &machine, bool strict) {
     return precheckJson(assessMachine(machine.probe().gather(strict), strict));
 }
 
-TEST(PrecheckReport, CleanMachinePasses)
-{
+TEST(PrecheckReport, CleanMachinePasses) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude 5420", "Dell Inc.");
     machine.addProcess(100, "/usr/bin/bash", "bash", "bash");
@@ -22,8 +20,7 @@ TEST(PrecheckReport, CleanMachinePasses)
               R"({"ok":true,"displays":1,"remote":false,"vm":false,"apps":[]})");
 }
 
-TEST(PrecheckReport, TwoDisplaysFail)
-{
+TEST(PrecheckReport, TwoDisplaysFail) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude 5420", "Dell Inc.");
     machine.displays = 2;
@@ -31,8 +28,7 @@ TEST(PrecheckReport, TwoDisplaysFail)
               R"({"ok":false,"displays":2,"remote":false,"vm":false,"apps":[]})");
 }
 
-TEST(PrecheckReport, NoDisplayCountsOne)
-{
+TEST(PrecheckReport, NoDisplayCountsOne) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude 5420", "Dell Inc.");
     machine.displays = std::nullopt;
@@ -43,8 +39,7 @@ TEST(PrecheckReport, NoDisplayCountsOne)
               std::vector<std::string>{"the displays (no X11 display; counted as one)"});
 }
 
-TEST(PrecheckReport, VirtualMachineMarkersInAnyCase)
-{
+TEST(PrecheckReport, VirtualMachineMarkersInAnyCase) {
     const struct {
         const char *vendor;
         const char *product;
@@ -72,8 +67,7 @@ TEST(PrecheckReport, VirtualMachineMarkersInAnyCase)
     }
 }
 
-TEST(PrecheckReport, RemoteSessions)
-{
+TEST(PrecheckReport, RemoteSessions) {
     const struct {
         const char *label;
         const char *variable;
@@ -100,22 +94,19 @@ TEST(PrecheckReport, RemoteSessions)
     }
 }
 
-TEST(PrecheckReport, ListedProgramRunningTwiceIsListedOnce)
-{
+TEST(PrecheckReport, ListedProgramRunningTwiceIsListedOnce) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude", "Dell Inc.");
     machine.addProcess(200, "/opt/zoom/zoom", "/opt/zoom/zoom", "zoom");
     machine.addProcess(201, "/opt/zoom/zoom", "/opt/zoom/zoom", "zoom");
-    machine.addProcess(300, "/usr/share/discord/Discord", "/usr/share/discord/Discord",
-                       "Discord");
+    machine.addProcess(300, "/usr/share/discord/Discord", "/usr/share/discord/Discord", "Discord");
     EXPECT_EQ(reportJson(machine, false),
               R"({"ok":false,"displays":1,"remote":false,"vm":false,"apps":[)"
               R"({"exe":"zoom","name":"Zoom","closable":true},)"
               R"({"exe":"discord","name":"Discord","closable":true}]})");
 }
 
-TEST(PrecheckReport, OneEntryPerShownName)
-{
+TEST(PrecheckReport, OneEntryPerShownName) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude", "Dell Inc.");
     // Windows programs under Wine keep their file names.
@@ -129,8 +120,7 @@ TEST(PrecheckReport, OneEntryPerShownName)
               R"({"exe":"teams-for-linux","name":"Microsoft Teams","closable":true}]})");
 }
 
-TEST(PrecheckReport, ProcessesAreKnownByAnyOfTheirNames)
-{
+TEST(PrecheckReport, ProcessesAreKnownByAnyOfTheirNames) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude", "Dell Inc.");
     // An exited process still in the table has a readable kernel name only.
@@ -142,8 +132,7 @@ TEST(PrecheckReport, ProcessesAreKnownByAnyOfTheirNames)
     EXPECT_EQ(report.apps[1], (BlockedApp{"anydesk", "AnyDesk", true}));
 }
 
-TEST(PrecheckReport, StrictListsOtherWindowedPrograms)
-{
+TEST(PrecheckReport, StrictListsOtherWindowedPrograms) {
     FakeMachine machine;
     machine.setFirmware("Dell Inc.", "Latitude", "Dell Inc.");
     machine.addProcess(600, "/usr/bin/gedit", "gedit", "gedit");
@@ -153,9 +142,8 @@ TEST(PrecheckReport, StrictListsOtherWindowedPrograms)
     machine.addProcess(604, "/opt/quorlan/Quorlan", "Quorlan", "Quorlan");
     machine.addProcess(605, "", "secret", "secret");
     machine.windows = std::vector<AppWindow>{
-        {1, 600, "Gedit"},   {2, 600, "Gedit"},      {3, 601, "  "},
-        {4, 602, ""},        {5, 603, "zoom"},       {6, 604, "Quorlan"},
-        {7, 605, "Secret"},
+        {1, 600, "Gedit"}, {2, 600, "Gedit"},   {3, 601, "  "},     {4, 602, ""},
+        {5, 603, "zoom"},  {6, 604, "Quorlan"}, {7, 605, "Secret"},
     };
     EXPECT_EQ(reportJson(machine, true),
               R"({"ok":false,"displays":1,"remote":false,"vm":false,"apps":[)"
@@ -166,8 +154,7 @@ TEST(PrecheckReport, StrictListsOtherWindowedPrograms)
     EXPECT_EQ(assessMachine(machine.probe().gather(false), false).apps.size(), 1u);
 }
 
-TEST(PrecheckReport, UnreadableProbesAreNamed)
-{
+TEST(PrecheckReport, UnreadableProbesAreNamed) {
     FakeMachine machine;
     std::filesystem::remove(machine.root() / "proc" / "cpuinfo");
     machine.logindRemote = std::nullopt;
@@ -182,8 +169,7 @@ TEST(PrecheckReport, UnreadableProbesAreNamed)
     EXPECT_TRUE(assessMachine(facts, true).ok);
 }
 
-TEST(PrecheckReport, WindowedProgramNames)
-{
+TEST(PrecheckReport, WindowedProgramNames) {
     const struct {
         WindowedProgram program;
         const char *name;
@@ -201,8 +187,7 @@ TEST(PrecheckReport, WindowedProgramNames)
     }
 }
 
-TEST(PrecheckReport, JsonEscapesNames)
-{
+TEST(PrecheckReport, JsonEscapesNames) {
     PrecheckReport report;
     report.apps.push_back({"a\"b", "Tab\there \\ \xff", true});
     EXPECT_EQ(precheckJson(report),

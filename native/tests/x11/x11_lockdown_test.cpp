@@ -3,10 +3,13 @@
 // clock is faked.
 #include "lock/lock_service.h"
 #include "platform/linux/linux_lock_window_system.h"
+#include "platform/linux/linux_precheck_probe.h"
 #include "x_desktop.h"
 
 #include <X11/keysym.h>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorlan::native::test {
@@ -25,8 +28,7 @@ public:
 
 class X11LockdownTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const auto missing = XDesktop::missingServer())
             GTEST_SKIP() << *missing;
         desktop = std::make_unique<XDesktop>();
@@ -40,31 +42,27 @@ protected:
             });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         service.reset();
         windows.reset();
         desktop.reset();
     }
 
-    Window examWindow()
-    {
+    Window examWindow() {
         const Window window = desktop->createWindow("Quorlan", getpid(), 100, 80, 640, 480);
         original = desktop->geometry(window);
         EXPECT_EQ(service->init(window, "0.3.2"), LockService::InitRefusal::kNone);
         return window;
     }
 
-    bool coversScreen(Window window)
-    {
+    bool coversScreen(Window window) {
         return desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
                desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
                desktop->geometry(window) ==
                    XDesktop::Geometry{0, 0, desktop->screenWidth(), desktop->screenHeight()};
     }
 
-    bool restored(Window window)
-    {
+    bool restored(Window window) {
         return !desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
                !desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
                !desktop->hasProperty(window, "_MOTIF_WM_HINTS") &&
@@ -81,14 +79,12 @@ protected:
     XDesktop::Geometry original{};
 };
 
-TEST_F(X11LockdownTest, InitRefusesWhatIsNotAWindow)
-{
+TEST_F(X11LockdownTest, InitRefusesWhatIsNotAWindow) {
     EXPECT_EQ(service->init(0x7ffff0, "0.3.2"), LockService::InitRefusal::kNotAWindow);
     EXPECT_FALSE(state.appVersion());
 }
 
-TEST_F(X11LockdownTest, LockCoversTheScreenAboveOthersAndExitRestores)
-{
+TEST_F(X11LockdownTest, LockCoversTheScreenAboveOthersAndExitRestores) {
     const Window exam = examWindow();
     const LockService::Entry entry = service->enter(false);
     EXPECT_EQ(entry.outcome, LockService::Entry::Outcome::kLocked);
@@ -105,8 +101,7 @@ TEST_F(X11LockdownTest, LockCoversTheScreenAboveOthersAndExitRestores)
     EXPECT_FALSE(sleep.held);
 }
 
-TEST_F(X11LockdownTest, GuardPushesBackAWindowRaisedOverTheExam)
-{
+TEST_F(X11LockdownTest, GuardPushesBackAWindowRaisedOverTheExam) {
     const Window exam = examWindow();
     service->enter(true);
     ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
@@ -120,8 +115,7 @@ TEST_F(X11LockdownTest, GuardPushesBackAWindowRaisedOverTheExam)
     EXPECT_TRUE(coversScreen(exam));
 }
 
-TEST_F(X11LockdownTest, NormalLockdownLeavesOtherWindowsAlone)
-{
+TEST_F(X11LockdownTest, NormalLockdownLeavesOtherWindowsAlone) {
     const Window exam = examWindow();
     service->enter(false);
     ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
@@ -129,8 +123,7 @@ TEST_F(X11LockdownTest, NormalLockdownLeavesOtherWindowsAlone)
     EXPECT_FALSE(desktop->isIconic(other));
 }
 
-TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager)
-{
+TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager) {
     const Window exam = examWindow();
     const Window other = desktop->createWindow("Editor", kOtherProgram, 0, 0, 300, 200);
     // Without a lockdown openbox hears its Alt bindings: Alt+Esc sends the
@@ -142,8 +135,8 @@ TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager)
     ASSERT_TRUE(desktop->waitUntil([&] { return desktop->activeWindow() != other; }));
 
     service->enter(false);
-    ASSERT_TRUE(desktop->waitUntil(
-        [&] { return coversScreen(exam) && desktop->activeWindow() == exam; }));
+    ASSERT_TRUE(
+        desktop->waitUntil([&] { return coversScreen(exam) && desktop->activeWindow() == exam; }));
     ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
     desktop->takeSentKeys();
 
@@ -171,8 +164,7 @@ TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager)
     EXPECT_FALSE(desktop->isIconic(other));
 }
 
-TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint)
-{
+TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint) {
     examWindow();
     service->enter(true);
     ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
@@ -191,8 +183,7 @@ TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint)
     EXPECT_EQ(std::count(sent.begin(), sent.end(), XK_Print), 0);
 }
 
-TEST_F(X11LockdownTest, StoppedHeartbeatReleasesTheLockdown)
-{
+TEST_F(X11LockdownTest, StoppedHeartbeatReleasesTheLockdown) {
     const Window exam = examWindow();
     service->enter(true);
     ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
@@ -205,6 +196,32 @@ TEST_F(X11LockdownTest, StoppedHeartbeatReleasesTheLockdown)
     EXPECT_FALSE(service->heartbeat());
     EXPECT_TRUE(desktop->waitUntil([&] { return restored(exam); }));
     EXPECT_TRUE(desktop->waitUntil([&] { return desktop->keyboardIsFree(); }));
+}
+
+TEST_F(X11LockdownTest, PrecheckReadsTheDesktop) {
+    examWindow();
+    // A program of another process shows a window: it runs as a child here.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execlp("sleep", "sleep", "30", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    desktop->createWindow("Notes", child, 0, 0, 200, 100);
+
+    LinuxPrecheckProbe probe(LinuxPrecheckProbe::systemSources(getpid()));
+    MachineFacts facts = probe.gather(true);
+    EXPECT_EQ(facts.displays, 1u);
+    ASSERT_EQ(facts.windowed.size(), 1u) << "the exam window is this process's own";
+    EXPECT_EQ(facts.windowed[0].pid, child);
+    EXPECT_EQ(facts.windowed[0].exe, "sleep");
+    EXPECT_EQ(windowedProgramName(facts.windowed[0]), "Notes");
+
+    ASSERT_TRUE(desktop->addMonitor("SECOND", 640, 0, 640, 800));
+    EXPECT_EQ(probe.gather(false).displays, 2u);
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 } // namespace

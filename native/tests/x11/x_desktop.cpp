@@ -1,12 +1,11 @@
 #include "x_desktop.h"
 
-#include <X11/Xlib.h>
-
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +13,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -24,8 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<std::string> findProgram(const std::string &name)
-{
+std::optional<std::string> findProgram(const std::string &name) {
     const char *path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin:/bin";
     std::size_t start = 0;
@@ -40,8 +38,7 @@ std::optional<std::string> findProgram(const std::string &name)
     return std::nullopt;
 }
 
-pid_t spawn(const std::vector<std::string> &arguments, posix_spawn_file_actions_t *actions)
-{
+pid_t spawn(const std::vector<std::string> &arguments, posix_spawn_file_actions_t *actions) {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -52,28 +49,27 @@ pid_t spawn(const std::vector<std::string> &arguments, posix_spawn_file_actions_
     return pid;
 }
 
-void stop(pid_t pid)
-{
+void stop(pid_t pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
 
-int ignoreErrors(Display *, XErrorEvent *) { return 0; }
+int ignoreErrors(Display *, XErrorEvent *) {
+    return 0;
+}
 
 } // namespace
 
-std::optional<std::string> XDesktop::missingServer()
-{
+std::optional<std::string> XDesktop::missingServer() {
     if (!findProgram("Xvfb"))
         return "Xvfb is not installed: the X11 lockdown tests need it (scripts/setup.sh installs "
                "it)";
     return std::nullopt;
 }
 
-XDesktop::XDesktop()
-{
+XDesktop::XDesktop() {
     try {
         start();
     } catch (...) {
@@ -83,8 +79,7 @@ XDesktop::XDesktop()
     }
 }
 
-void XDesktop::start()
-{
+void XDesktop::start() {
     // Xvfb picks a free display number and writes it to the pipe.
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -142,8 +137,7 @@ void XDesktop::start()
     XSync(display_, False);
 }
 
-XDesktop::~XDesktop()
-{
+XDesktop::~XDesktop() {
     if (display_ != nullptr)
         XCloseDisplay(display_);
     stop(windowManager_);
@@ -152,19 +146,25 @@ XDesktop::~XDesktop()
         std::filesystem::remove_all(configHome_);
 }
 
-int XDesktop::screenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
-int XDesktop::screenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+int XDesktop::screenWidth() const {
+    return DisplayWidth(display_, DefaultScreen(display_));
+}
+int XDesktop::screenHeight() const {
+    return DisplayHeight(display_, DefaultScreen(display_));
+}
 
-unsigned long XDesktop::atom(const char *name) { return XInternAtom(display_, name, False); }
+unsigned long XDesktop::atom(const char *name) {
+    return XInternAtom(display_, name, False);
+}
 
 Window XDesktop::createWindow(const std::string &title, pid_t pid, int x, int y, int width,
-                              int height)
-{
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y,
-                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0,
-                            0xffffff);
+                              int height) {
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y,
+                                              static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0xffffff);
     XStoreName(display_, window, title.c_str());
+    XClassHint classHint{const_cast<char *>("app"), const_cast<char *>(title.c_str())};
+    XSetClassHint(display_, window, &classHint);
     const long pidValue = pid;
     XChangeProperty(display_, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pidValue), 1);
@@ -199,8 +199,7 @@ Window XDesktop::createWindow(const std::string &title, pid_t pid, int x, int y,
     return window;
 }
 
-bool XDesktop::isFramed(Window window)
-{
+bool XDesktop::isFramed(Window window) {
     Window rootWindow = None;
     Window parent = None;
     Window *children = nullptr;
@@ -212,24 +211,22 @@ bool XDesktop::isFramed(Window window)
     return parent != None && parent != rootWindow;
 }
 
-bool XDesktop::hasProperty(Window window, const char *property)
-{
+bool XDesktop::hasProperty(Window window, const char *property) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    const bool found = XGetWindowProperty(display_, window, atom(property), 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after,
-                                          &data) == Success &&
-                       type != None;
+    const bool found =
+        XGetWindowProperty(display_, window, atom(property), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        type != None;
     if (data != nullptr)
         XFree(data);
     return found;
 }
 
-bool XDesktop::hasState(Window window, const char *state)
-{
+bool XDesktop::hasState(Window window, const char *state) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -247,16 +244,15 @@ bool XDesktop::hasState(Window window, const char *state)
     return found;
 }
 
-bool XDesktop::isIconic(Window window)
-{
+bool XDesktop::isIconic(Window window) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
     bool iconic = false;
-    if (XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, atom("WM_STATE"),
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, atom("WM_STATE"), &type,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr) {
         iconic = count > 0 && reinterpret_cast<const long *>(data)[0] == IconicState;
         XFree(data);
@@ -264,16 +260,15 @@ bool XDesktop::isIconic(Window window)
     return iconic;
 }
 
-Window XDesktop::activeWindow()
-{
+Window XDesktop::activeWindow() {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
     Window active = None;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), 0,
-                           1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
         data != nullptr) {
         if (count == 1)
             active = reinterpret_cast<const Window *>(data)[0];
@@ -282,8 +277,7 @@ Window XDesktop::activeWindow()
     return active;
 }
 
-XDesktop::Geometry XDesktop::geometry(Window window)
-{
+XDesktop::Geometry XDesktop::geometry(Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     int x = 0;
@@ -293,8 +287,26 @@ XDesktop::Geometry XDesktop::geometry(Window window)
     return {x, y, attributes.width, attributes.height};
 }
 
-void XDesktop::activate(Window window)
-{
+bool XDesktop::addMonitor(const char *name, int x, int y, int width, int height) {
+    XRRMonitorInfo monitor{};
+    monitor.name = atom(name);
+    monitor.x = x;
+    monitor.y = y;
+    monitor.width = width;
+    monitor.height = height;
+    monitor.mwidth = width / 4;
+    monitor.mheight = height / 4;
+    monitor.noutput = 0;
+    XRRSetMonitor(display_, DefaultRootWindow(display_), &monitor);
+    XSync(display_, False);
+    int count = 0;
+    XRRMonitorInfo *monitors = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    if (monitors != nullptr)
+        XRRFreeMonitors(monitors);
+    return count >= 2;
+}
+
+void XDesktop::activate(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -307,8 +319,7 @@ void XDesktop::activate(Window window)
     XFlush(display_);
 }
 
-void XDesktop::setState(Window window, bool add, const char *state)
-{
+void XDesktop::setState(Window window, bool add, const char *state) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -322,49 +333,42 @@ void XDesktop::setState(Window window, bool add, const char *state)
     XFlush(display_);
 }
 
-void XDesktop::pressKeys(const std::vector<unsigned long> &keysyms)
-{
+void XDesktop::pressKeys(const std::vector<unsigned long> &keysyms) {
     for (const unsigned long keysym : keysyms)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
     XSync(display_, False);
 }
 
-void XDesktop::releaseKeys(const std::vector<unsigned long> &keysyms)
-{
+void XDesktop::releaseKeys(const std::vector<unsigned long> &keysyms) {
     for (const unsigned long keysym : keysyms)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
     XSync(display_, False);
 }
 
-bool XDesktop::keyboardIsFree()
-{
+bool XDesktop::keyboardIsFree() {
     const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
-                                      GrabModeAsync, CurrentTime);
+                                     GrabModeAsync, CurrentTime);
     if (status == GrabSuccess)
         XUngrabKeyboard(display_, CurrentTime);
     XSync(display_, False);
     return status == GrabSuccess;
 }
 
-void XDesktop::drainEvents()
-{
+void XDesktop::drainEvents() {
     while (XPending(display_) > 0) {
         XEvent event{};
         XNextEvent(display_, &event);
         if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event)
-            sentKeys_.push_back(
-                {event.type == KeyPress, XLookupKeysym(&event.xkey, 0)});
+            sentKeys_.push_back({event.type == KeyPress, XLookupKeysym(&event.xkey, 0)});
     }
 }
 
-std::vector<XDesktop::SentKey> XDesktop::takeSentKeys()
-{
+std::vector<XDesktop::SentKey> XDesktop::takeSentKeys() {
     drainEvents();
     return std::exchange(sentKeys_, {});
 }
 
-bool XDesktop::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
-{
+bool XDesktop::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         drainEvents();

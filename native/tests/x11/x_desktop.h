@@ -31,7 +31,8 @@ public:
     int screenWidth() const;
     int screenHeight() const;
 
-    // A managed, mapped top-level window whose _NET_WM_PID is pid.
+    // A managed, mapped top-level window whose _NET_WM_PID is pid; its
+    // WM_CLASS class is the title.
     Window createWindow(const std::string &title, pid_t pid, int x, int y, int width, int height);
 
     bool hasState(Window window, const char *state);
@@ -43,6 +44,9 @@ public:
     };
     Geometry geometry(Window window);
     bool hasProperty(Window window, const char *property);
+
+    // A second monitor beside the first, as XRandR 1.5 lets a client define.
+    bool addMonitor(const char *name, int x, int y, int width, int height);
 
     // Asks the window manager, as a pager would, to activate window.
     void activate(Window window);

@@ -9,13 +9,11 @@ LinuxLockWindowSystem::LinuxLockWindowSystem(LockdownSwitches &switches, SleepBl
     : switches_(switches)
     , sleep_(sleep)
     , useX11_(useX11)
-    , ownProcess_(ownProcess)
-{}
+    , ownProcess_(ownProcess) {}
 
 LinuxLockWindowSystem::~LinuxLockWindowSystem() = default;
 
-X11WindowThread *LinuxLockWindowSystem::windowThread(bool startIfNeeded)
-{
+X11WindowThread *LinuxLockWindowSystem::windowThread(bool startIfNeeded) {
     std::lock_guard lock(mutex_);
     if (!started_ && startIfNeeded && useX11_) {
         started_ = true;
@@ -24,8 +22,7 @@ X11WindowThread *LinuxLockWindowSystem::windowThread(bool startIfNeeded)
     return thread_.get();
 }
 
-bool LinuxLockWindowSystem::isWindow(std::uint64_t window)
-{
+bool LinuxLockWindowSystem::isWindow(std::uint64_t window) {
     X11WindowThread *thread = windowThread(true);
     if (thread == nullptr)
         return window != 0;
@@ -40,8 +37,7 @@ bool LinuxLockWindowSystem::isWindow(std::uint64_t window)
 }
 
 std::optional<EnterAnswer> LinuxLockWindowSystem::enter(std::uint64_t window, bool save,
-                                                        bool strict)
-{
+                                                        bool strict) {
     X11WindowThread *thread = windowThread(false);
     if (thread == nullptr) {
         switches_.engage(window, strict);
@@ -58,8 +54,7 @@ std::optional<EnterAnswer> LinuxLockWindowSystem::enter(std::uint64_t window, bo
 }
 
 void LinuxLockWindowSystem::exit(std::uint64_t window, std::optional<SavedLook> saved,
-                                 bool keepAwakeWish, bool wait)
-{
+                                 bool keepAwakeWish, bool wait) {
     X11WindowThread *thread = windowThread(false);
     if (thread == nullptr) {
         switches_.release();
@@ -77,8 +72,7 @@ void LinuxLockWindowSystem::exit(std::uint64_t window, std::optional<SavedLook> 
         thread->post([job = std::move(job)](X11Lockdown &lockdown) { job(lockdown); });
 }
 
-void LinuxLockWindowSystem::keepAwake(bool on)
-{
+void LinuxLockWindowSystem::keepAwake(bool on) {
     X11WindowThread *thread = windowThread(false);
     if (thread == nullptr) {
         sleep_.hold(on);

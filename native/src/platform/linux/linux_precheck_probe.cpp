@@ -10,8 +10,7 @@
 
 namespace quorlan::native {
 
-bool remoteByEnvironment(const std::function<const char *(const char *)> &env)
-{
+bool remoteByEnvironment(const std::function<const char *(const char *)> &env) {
     for (const char *name :
          {"SSH_CONNECTION", "SSH_CLIENT", "SSH_TTY", "XRDP_SESSION", "XRDP_SOCKET_PATH"}) {
         const char *value = env(name);
@@ -21,8 +20,7 @@ bool remoteByEnvironment(const std::function<const char *(const char *)> &env)
     return false;
 }
 
-std::optional<bool> remoteByLogind()
-{
+std::optional<bool> remoteByLogind() {
     char *session = nullptr;
     if (sd_pid_get_session(0, &session) < 0 || session == nullptr)
         return std::nullopt;
@@ -33,8 +31,7 @@ std::optional<bool> remoteByLogind()
     return remote > 0;
 }
 
-LinuxPrecheckProbe::Sources LinuxPrecheckProbe::systemSources(std::int64_t ownProcess)
-{
+LinuxPrecheckProbe::Sources LinuxPrecheckProbe::systemSources(std::int64_t ownProcess) {
     Sources sources;
     sources.env = [](const char *name) { return std::getenv(name); };
     sources.logindRemote = remoteByLogind;
@@ -49,11 +46,9 @@ LinuxPrecheckProbe::Sources LinuxPrecheckProbe::systemSources(std::int64_t ownPr
 }
 
 LinuxPrecheckProbe::LinuxPrecheckProbe(Sources sources)
-    : sources_(std::move(sources))
-{}
+    : sources_(std::move(sources)) {}
 
-MachineFacts LinuxPrecheckProbe::gather(bool strict)
-{
+MachineFacts LinuxPrecheckProbe::gather(bool strict) {
     MachineFacts facts;
     if (const auto displays = sources_.displays())
         facts.displays = *displays;

@@ -13,8 +13,7 @@
 namespace quorlan::native {
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path &path)
-{
+std::optional<std::string> readFile(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
@@ -25,14 +24,12 @@ std::optional<std::string> readFile(const std::filesystem::path &path)
     return content.str();
 }
 
-std::string fileName(std::string_view path)
-{
+std::string fileName(std::string_view path) {
     const auto slash = path.find_last_of("/\\");
     return asciiLower(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::optional<std::int64_t> parsePid(const std::string &text)
-{
+std::optional<std::int64_t> parsePid(const std::string &text) {
     std::int64_t pid = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
     if (error != std::errc() || end != text.data() + text.size() || pid <= 0)
@@ -40,8 +37,7 @@ std::optional<std::int64_t> parsePid(const std::string &text)
     return pid;
 }
 
-void addName(std::vector<std::string> &names, std::string name)
-{
+void addName(std::vector<std::string> &names, std::string name) {
     while (!name.empty() && (name.back() == '\n' || name.back() == '\0'))
         name.pop_back();
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
@@ -51,16 +47,13 @@ void addName(std::vector<std::string> &names, std::string name)
 } // namespace
 
 LinuxProcesses::LinuxProcesses(std::filesystem::path root)
-    : root_(std::move(root))
-{}
+    : root_(std::move(root)) {}
 
-std::filesystem::path LinuxProcesses::proc(std::int64_t pid) const
-{
+std::filesystem::path LinuxProcesses::proc(std::int64_t pid) const {
     return root_ / "proc" / std::to_string(pid);
 }
 
-std::optional<std::vector<RunningProcess>> LinuxProcesses::list() const
-{
+std::optional<std::vector<RunningProcess>> LinuxProcesses::list() const {
     std::error_code error;
     std::filesystem::directory_iterator entries(root_ / "proc", error);
     if (error)
@@ -81,8 +74,7 @@ std::optional<std::vector<RunningProcess>> LinuxProcesses::list() const
     return processes;
 }
 
-std::vector<std::string> LinuxProcesses::names(std::int64_t pid) const
-{
+std::vector<std::string> LinuxProcesses::names(std::int64_t pid) const {
     std::vector<std::string> names;
     if (auto exe = executableFileName(pid))
         addName(names, std::move(*exe));
@@ -93,8 +85,7 @@ std::vector<std::string> LinuxProcesses::names(std::int64_t pid) const
     return names;
 }
 
-std::optional<bool> LinuxProcesses::hypervisorFlag() const
-{
+std::optional<bool> LinuxProcesses::hypervisorFlag() const {
     const auto cpuinfo = readFile(root_ / "proc" / "cpuinfo");
     if (!cpuinfo)
         return std::nullopt;
@@ -111,8 +102,7 @@ std::optional<bool> LinuxProcesses::hypervisorFlag() const
     return false;
 }
 
-std::optional<std::vector<std::int64_t>> LinuxProcesses::processesNamed(std::string_view name)
-{
+std::optional<std::vector<std::int64_t>> LinuxProcesses::processesNamed(std::string_view name) {
     const auto processes = list();
     if (!processes)
         return std::nullopt;
@@ -124,8 +114,7 @@ std::optional<std::vector<std::int64_t>> LinuxProcesses::processesNamed(std::str
     return pids;
 }
 
-std::optional<std::string> LinuxProcesses::executableFileName(std::int64_t pid) const
-{
+std::optional<std::string> LinuxProcesses::executableFileName(std::int64_t pid) const {
     std::error_code error;
     std::string exe = std::filesystem::read_symlink(proc(pid) / "exe", error).string();
     if (error)
@@ -137,13 +126,11 @@ std::optional<std::string> LinuxProcesses::executableFileName(std::int64_t pid) 
     return fileName(exe);
 }
 
-std::optional<std::string> LinuxProcesses::executableName(std::int64_t pid)
-{
+std::optional<std::string> LinuxProcesses::executableName(std::int64_t pid) {
     return executableFileName(pid);
 }
 
-bool LinuxProcesses::isRunning(std::int64_t pid)
-{
+bool LinuxProcesses::isRunning(std::int64_t pid) {
     // A process that has exited but was not yet reaped by its parent still
     // has an entry, in state Z.
     const auto stat = readFile(proc(pid) / "stat");
@@ -153,15 +140,15 @@ bool LinuxProcesses::isRunning(std::int64_t pid)
     return close == std::string::npos || close + 2 >= stat->size() || (*stat)[close + 2] != 'Z';
 }
 
-void LinuxProcesses::signal(std::int64_t pid, int signal)
-{
+void LinuxProcesses::signal(std::int64_t pid, int signal) {
     ::kill(static_cast<pid_t>(pid), signal);
 }
 
-void LinuxProcesses::pause(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
+void LinuxProcesses::pause(std::chrono::milliseconds span) {
+    std::this_thread::sleep_for(span);
+}
 
-std::optional<std::vector<std::string>> readFirmwareTexts(const std::filesystem::path &root)
-{
+std::optional<std::vector<std::string>> readFirmwareTexts(const std::filesystem::path &root) {
     const std::filesystem::path folder = root / "sys" / "class" / "dmi" / "id";
     std::vector<std::string> texts;
     bool readAny = false;

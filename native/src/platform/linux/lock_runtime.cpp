@@ -16,8 +16,7 @@ constexpr std::chrono::seconds kWatchdogPeriod{1};
 
 } // namespace
 
-LockRuntime &LockRuntime::process()
-{
+LockRuntime &LockRuntime::process() {
     // The shared lock state is made first, so that it outlives this
     // object's threads when the process ends.
     LockState::process();
@@ -30,11 +29,9 @@ LockRuntime::LockRuntime()
     , service_(
           LockState::process(), windows_, switches_,
           [] { return std::chrono::steady_clock::now(); },
-          [this](bool strict) { return precheck(strict); })
-{}
+          [this](bool strict) { return precheck(strict); }) {}
 
-LockRuntime::~LockRuntime()
-{
+LockRuntime::~LockRuntime() {
     {
         std::lock_guard lock(watchdogMutex_);
         stopping_ = true;
@@ -44,8 +41,7 @@ LockRuntime::~LockRuntime()
         watchdog_.join();
 }
 
-std::optional<std::string> LockRuntime::startWatchdog()
-{
+std::optional<std::string> LockRuntime::startWatchdog() {
     std::lock_guard lock(watchdogMutex_);
     if (watchdogTried_)
         return std::nullopt;
@@ -58,8 +54,7 @@ std::optional<std::string> LockRuntime::startWatchdog()
     return std::nullopt;
 }
 
-void LockRuntime::watch()
-{
+void LockRuntime::watch() {
     pthread_setname_np(pthread_self(), "quorlan-watchdog");
     std::unique_lock lock(watchdogMutex_);
     while (!watchdogWake_.wait_for(lock, kWatchdogPeriod, [this] { return stopping_; })) {
@@ -69,14 +64,13 @@ void LockRuntime::watch()
     }
 }
 
-PrecheckReport LockRuntime::precheck(bool strict, std::vector<std::string> *unreadable)
-{
+PrecheckReport LockRuntime::precheck(bool strict, std::vector<std::string> *unreadable) {
     MachineFacts facts;
     {
         std::lock_guard lock(probeMutex_);
         if (!probe_)
-            probe_ = std::make_unique<LinuxPrecheckProbe>(
-                LinuxPrecheckProbe::systemSources(::getpid()));
+            probe_ =
+                std::make_unique<LinuxPrecheckProbe>(LinuxPrecheckProbe::systemSources(::getpid()));
         facts = probe_->gather(strict);
     }
     if (unreadable != nullptr)
@@ -84,14 +78,12 @@ PrecheckReport LockRuntime::precheck(bool strict, std::vector<std::string> *unre
     return assessMachine(facts, strict);
 }
 
-void LockRuntime::useProbe(std::unique_ptr<PrecheckProbe> probe)
-{
+void LockRuntime::useProbe(std::unique_ptr<PrecheckProbe> probe) {
     std::lock_guard lock(probeMutex_);
     probe_ = std::move(probe);
 }
 
-CloseOutcome LockRuntime::closeApp(std::string_view exe)
-{
+CloseOutcome LockRuntime::closeApp(std::string_view exe) {
     LinuxProcesses processes("/");
     X11WindowCloser windows(::getpid());
     return AppCloser(processes, windows).close(exe);

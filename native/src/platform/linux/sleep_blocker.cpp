@@ -16,10 +16,11 @@ constexpr std::uint64_t kLogindTimeoutUsec = 1'000'000;
 
 } // namespace
 
-DesktopSleepBlocker::~DesktopSleepBlocker() { release(); }
+DesktopSleepBlocker::~DesktopSleepBlocker() {
+    release();
+}
 
-void DesktopSleepBlocker::hold(bool on)
-{
+void DesktopSleepBlocker::hold(bool on) {
     std::lock_guard lock(mutex_);
     if (on == held_)
         return;
@@ -32,8 +33,7 @@ void DesktopSleepBlocker::hold(bool on)
     }
 }
 
-void DesktopSleepBlocker::takeInhibitor()
-{
+void DesktopSleepBlocker::takeInhibitor() {
     sd_bus *bus = nullptr;
     if (sd_bus_open_system(&bus) < 0)
         return;
@@ -42,8 +42,8 @@ void DesktopSleepBlocker::takeInhibitor()
     sd_bus_error error = SD_BUS_ERROR_NULL;
     int fd = -1;
     if (sd_bus_message_new_method_call(bus, &call, "org.freedesktop.login1",
-                                       "/org/freedesktop/login1",
-                                       "org.freedesktop.login1.Manager", "Inhibit") >= 0 &&
+                                       "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                       "Inhibit") >= 0 &&
         sd_bus_message_append(call, "ssss", "sleep:idle", "Quorlan", "An exam is in progress",
                               "block") >= 0 &&
         sd_bus_call(bus, call, kLogindTimeoutUsec, &error, &reply) >= 0 &&
@@ -55,8 +55,7 @@ void DesktopSleepBlocker::takeInhibitor()
     sd_bus_flush_close_unref(bus);
 }
 
-void DesktopSleepBlocker::suspendScreenSaver()
-{
+void DesktopSleepBlocker::suspendScreenSaver() {
     if (!isX11Session())
         return;
     display_ = XOpenDisplay(nullptr);
@@ -73,8 +72,7 @@ void DesktopSleepBlocker::suspendScreenSaver()
     XFlush(display_);
 }
 
-void DesktopSleepBlocker::release()
-{
+void DesktopSleepBlocker::release() {
     if (inhibitor_ >= 0) {
         close(inhibitor_);
         inhibitor_ = -1;

@@ -2,8 +2,7 @@
 
 namespace quorlan::native {
 
-std::vector<ClientWindow> readClientWindows(XcbConnection &x)
-{
+std::vector<ClientWindow> readClientWindows(XcbConnection &x) {
     std::vector<ClientWindow> windows;
     const auto clients = x.values(x.root(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
     if (!clients)
@@ -27,20 +26,19 @@ std::vector<ClientWindow> readClientWindows(XcbConnection &x)
 
 X11WindowCloser::X11WindowCloser(std::int64_t ownProcess)
     : x_(isX11Session() ? XcbConnection::open() : nullptr)
-    , ownProcess_(ownProcess)
-{}
+    , ownProcess_(ownProcess) {}
 
-std::optional<std::vector<AppWindow>> X11WindowCloser::listAppWindows()
-{
+std::optional<std::vector<AppWindow>> X11WindowCloser::listAppWindows() {
     if (!x_)
         return std::nullopt;
     return quorlan::native::appWindows(readClientWindows(*x_), ownProcess_);
 }
 
-std::vector<AppWindow> X11WindowCloser::appWindows() { return listAppWindows().value_or(std::vector<AppWindow>{}); }
+std::vector<AppWindow> X11WindowCloser::appWindows() {
+    return listAppWindows().value_or(std::vector<AppWindow>{});
+}
 
-void X11WindowCloser::requestClose(std::uint64_t window)
-{
+void X11WindowCloser::requestClose(std::uint64_t window) {
     if (!x_)
         return;
     // Source indication 2: a pager acting for the user.

@@ -5,11 +5,9 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
-
 namespace quorlan::native {
 
-LockKey lockKeyFromKeysym(std::uint32_t keysym)
-{
+LockKey lockKeyFromKeysym(std::uint32_t keysym) {
     switch (keysym) {
     case XK_Tab:
     case XK_ISO_Left_Tab:
@@ -49,8 +47,7 @@ LockKey lockKeyFromKeysym(std::uint32_t keysym)
     }
 }
 
-void KeyboardMap::load(xcb_connection_t *connection)
-{
+void KeyboardMap::load(xcb_connection_t *connection) {
     const xcb_setup_t *setup = xcb_get_setup(connection);
     const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
     const auto reply = xcbReply(xcb_get_keyboard_mapping_reply(
@@ -64,8 +61,7 @@ void KeyboardMap::load(xcb_connection_t *connection)
                     xcb_get_keyboard_mapping_keysyms(reply.get()) + length);
 }
 
-std::uint32_t KeyboardMap::baseKeysym(xcb_keycode_t keycode) const
-{
+std::uint32_t KeyboardMap::baseKeysym(xcb_keycode_t keycode) const {
     if (keycode < minKeycode_ || perKeycode_ == 0)
         return 0;
     const std::size_t index = static_cast<std::size_t>(keycode - minKeycode_) * perKeycode_;

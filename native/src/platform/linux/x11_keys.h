@@ -2,10 +2,9 @@
 
 #include "lock/blocked_keys.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace quorlan::native {
 

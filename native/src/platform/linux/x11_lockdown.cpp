@@ -25,8 +25,7 @@ constexpr std::uint32_t kMwmFlagDecorations = 2;
 constexpr std::uint32_t kMwmFuncResize = 2;
 constexpr std::uint32_t kMwmFuncMove = 4;
 
-std::string hex(xcb_window_t window)
-{
+std::string hex(xcb_window_t window) {
     char text[24];
     std::snprintf(text, sizeof text, "%#x", window);
     return text;
@@ -37,16 +36,14 @@ std::string hex(xcb_window_t window)
 X11Lockdown::X11Lockdown(XcbConnection &x, LockdownSwitches &switches, std::int64_t ownProcess)
     : x_(x)
     , switches_(switches)
-    , ownProcess_(ownProcess)
-{
+    , ownProcess_(ownProcess) {
     keys_.load(x_.get());
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &mask);
     x_.flush();
 }
 
-EnterAnswer X11Lockdown::enter(xcb_window_t window, bool save, bool strict)
-{
+EnterAnswer X11Lockdown::enter(xcb_window_t window, bool save, bool strict) {
     EnterAnswer answer;
     if (!x_.exists(window)) {
         answer.error = "window " + hex(window) + " does not exist";
@@ -63,8 +60,7 @@ EnterAnswer X11Lockdown::enter(xcb_window_t window, bool save, bool strict)
     return answer;
 }
 
-void X11Lockdown::exit(xcb_window_t window, const std::optional<SavedLook> &saved)
-{
+void X11Lockdown::exit(xcb_window_t window, const std::optional<SavedLook> &saved) {
     switches_.release();
     releaseGrab();
     window_ = XCB_WINDOW_NONE;
@@ -77,8 +73,7 @@ void X11Lockdown::exit(xcb_window_t window, const std::optional<SavedLook> &save
     x_.flush();
 }
 
-std::optional<SavedLook> X11Lockdown::saveLook(xcb_window_t window)
-{
+std::optional<SavedLook> X11Lockdown::saveLook(xcb_window_t window) {
     const auto geometry =
         xcbReply(xcb_get_geometry_reply(x_.get(), xcb_get_geometry(x_.get(), window), nullptr));
     const auto origin = xcbReply(xcb_translate_coordinates_reply(
@@ -101,8 +96,7 @@ std::optional<SavedLook> X11Lockdown::saveLook(xcb_window_t window)
     return look;
 }
 
-void X11Lockdown::restyle(xcb_window_t window, bool strict)
-{
+void X11Lockdown::restyle(xcb_window_t window, bool strict) {
     if (x_.isIconic(window))
         x_.sendToRoot(window, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
     if (x_.hasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") ||
@@ -113,17 +107,16 @@ void X11Lockdown::restyle(xcb_window_t window, bool strict)
     // No border or title; a strict lockdown also takes away minimise,
     // maximise and close.
     const xcb_atom_t motif = x_.atom("_MOTIF_WM_HINTS");
-    const std::array<std::uint32_t, 5> hints{
-        kMwmFlagDecorations | (strict ? kMwmFlagFunctions : 0),
-        strict ? kMwmFuncResize | kMwmFuncMove : 0, 0, 0, 0};
+    const std::array<std::uint32_t, 5> hints{kMwmFlagDecorations | (strict ? kMwmFlagFunctions : 0),
+                                             strict ? kMwmFuncResize | kMwmFuncMove : 0, 0, 0, 0};
     xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints.data());
 
     if (x_.windowManagerSupports("_NET_WM_STATE_FULLSCREEN")) {
         x_.changeState(window, kAdd, "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE");
     } else {
         // No window manager to ask: cover the screen and go on top ourselves.
-        const std::uint32_t values[] = {0, 0, x_.screenWidth(), x_.screenHeight(), 0,
-                                        XCB_STACK_MODE_ABOVE};
+        const std::uint32_t values[] = {
+            0, 0, x_.screenWidth(), x_.screenHeight(), 0, XCB_STACK_MODE_ABOVE};
         xcb_configure_window(x_.get(), window,
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                  XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH |
@@ -134,8 +127,7 @@ void X11Lockdown::restyle(xcb_window_t window, bool strict)
     x_.sendToRoot(window, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
-void X11Lockdown::restore(xcb_window_t window, const SavedLook &saved)
-{
+void X11Lockdown::restore(xcb_window_t window, const SavedLook &saved) {
     const xcb_atom_t motif = x_.atom("_MOTIF_WM_HINTS");
     if (saved.motifHints)
         xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5,
@@ -173,8 +165,7 @@ void X11Lockdown::restore(xcb_window_t window, const SavedLook &saved)
     }
 }
 
-void X11Lockdown::keepGrab()
-{
+void X11Lockdown::keepGrab() {
     if (!switches_.active || window_ == XCB_WINDOW_NONE) {
         releaseGrab();
         return;
@@ -182,16 +173,15 @@ void X11Lockdown::keepGrab()
     // Taking the grab again while holding it is harmless; it is how a grab
     // that the server broke (the window was unmapped, another client held
     // the keyboard) comes back.
-    const auto reply = xcbReply(xcb_grab_keyboard_reply(
-        x_.get(),
-        xcb_grab_keyboard(x_.get(), 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                          XCB_GRAB_MODE_ASYNC),
-        nullptr));
+    const auto reply = xcbReply(
+        xcb_grab_keyboard_reply(x_.get(),
+                                xcb_grab_keyboard(x_.get(), 0, window_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
     grabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
-void X11Lockdown::releaseGrab()
-{
+void X11Lockdown::releaseGrab() {
     if (!grabbed_)
         return;
     xcb_ungrab_keyboard(x_.get(), XCB_CURRENT_TIME);
@@ -199,8 +189,7 @@ void X11Lockdown::releaseGrab()
     grabbed_ = false;
 }
 
-void X11Lockdown::handleEvent(const xcb_generic_event_t &event)
-{
+void X11Lockdown::handleEvent(const xcb_generic_event_t &event) {
     switch (event.response_type & ~0x80) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
@@ -211,9 +200,8 @@ void X11Lockdown::handleEvent(const xcb_generic_event_t &event)
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-        if (notify.window == x_.root() &&
-            (notify.atom == x_.atom("_NET_ACTIVE_WINDOW") ||
-             notify.atom == x_.atom("_NET_CLIENT_LIST_STACKING")))
+        if (notify.window == x_.root() && (notify.atom == x_.atom("_NET_ACTIVE_WINDOW") ||
+                                           notify.atom == x_.atom("_NET_CLIENT_LIST_STACKING")))
             guard();
         break;
     }
@@ -222,8 +210,7 @@ void X11Lockdown::handleEvent(const xcb_generic_event_t &event)
     }
 }
 
-void X11Lockdown::handleKey(const xcb_key_press_event_t &event)
-{
+void X11Lockdown::handleKey(const xcb_key_press_event_t &event) {
     const KeyEvent key{lockKeyFromKeysym(keys_.baseKeysym(event.detail)),
                        (event.state & XCB_MOD_MASK_1) != 0,
                        (event.state & XCB_MOD_MASK_CONTROL) != 0};
@@ -240,14 +227,12 @@ void X11Lockdown::handleKey(const xcb_key_press_event_t &event)
     x_.flush();
 }
 
-void X11Lockdown::tick()
-{
+void X11Lockdown::tick() {
     keepGrab();
     guard();
 }
 
-void X11Lockdown::guard()
-{
+void X11Lockdown::guard() {
     const auto target = static_cast<xcb_window_t>(switches_.guardWindow.load());
     if (!switches_.strict || target == XCB_WINDOW_NONE)
         return;
@@ -286,8 +271,7 @@ void X11Lockdown::guard()
     x_.flush();
 }
 
-GuardWindow X11Lockdown::describe(xcb_window_t window)
-{
+GuardWindow X11Lockdown::describe(xcb_window_t window) {
     GuardWindow described{window, isOwnWindow(window), WindowType::kNormal};
     if (const auto types = x_.values(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
         types && !types->empty())
@@ -295,8 +279,7 @@ GuardWindow X11Lockdown::describe(xcb_window_t window)
     return described;
 }
 
-bool X11Lockdown::isOwnWindow(xcb_window_t window)
-{
+bool X11Lockdown::isOwnWindow(xcb_window_t window) {
     return quorlan::native::isOwnWindow(
         window, ownProcess_,
         [&](std::uint64_t id) { return x_.windowProcess(static_cast<xcb_window_t>(id)); },

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -11,8 +10,7 @@
 namespace quorlan::native {
 
 std::unique_ptr<X11WindowThread> X11WindowThread::start(LockdownSwitches &switches,
-                                                        std::int64_t ownProcess)
-{
+                                                        std::int64_t ownProcess) {
     std::unique_ptr<XcbConnection> x = XcbConnection::open();
     if (!x)
         return nullptr;
@@ -28,11 +26,9 @@ X11WindowThread::X11WindowThread(std::unique_ptr<XcbConnection> x, LockdownSwitc
     : x_(std::move(x))
     , lockdown_(*x_, switches, ownProcess)
     , wakeFd_(wakeFd)
-    , thread_([this] { run(); })
-{}
+    , thread_([this] { run(); }) {}
 
-X11WindowThread::~X11WindowThread()
-{
+X11WindowThread::~X11WindowThread() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -43,8 +39,7 @@ X11WindowThread::~X11WindowThread()
     close(wakeFd_);
 }
 
-bool X11WindowThread::post(Job job)
-{
+bool X11WindowThread::post(Job job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_)
@@ -55,8 +50,7 @@ bool X11WindowThread::post(Job job)
     return write(wakeFd_, &one, sizeof one) == sizeof one;
 }
 
-void X11WindowThread::runJobs()
-{
+void X11WindowThread::runJobs() {
     std::deque<Job> jobs;
     {
         std::lock_guard lock(mutex_);
@@ -71,8 +65,7 @@ void X11WindowThread::runJobs()
     }
 }
 
-void X11WindowThread::run()
-{
+void X11WindowThread::run() {
     pthread_setname_np(pthread_self(), "quorlan-window");
     using Clock = std::chrono::steady_clock;
     Clock::time_point nextTick = Clock::now() + kTickPeriod;
@@ -82,7 +75,8 @@ void X11WindowThread::run()
             if (stopping_)
                 return;
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
         // When the display went away only jobs are served; they then find no
         // windows.
         const bool connected = xcb_connection_has_error(x_->get()) == 0;

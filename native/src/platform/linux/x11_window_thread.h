@@ -40,8 +40,7 @@ public:
     // when it did not answer in time, or failed (the result is then dropped).
     template <typename Result>
     std::optional<Result> call(std::function<Result(X11Lockdown &)> job,
-                               std::chrono::milliseconds limit)
-    {
+                               std::chrono::milliseconds limit) {
         auto promise = std::make_shared<std::promise<Result>>();
         std::future<Result> answer = promise->get_future();
         if (!post([promise, job = std::move(job)](X11Lockdown &lockdown) {

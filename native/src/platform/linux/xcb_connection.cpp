@@ -7,8 +7,7 @@
 namespace quorlan::native {
 namespace {
 
-bool envSet(const char *name)
-{
+bool envSet(const char *name) {
     const char *value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
@@ -17,16 +16,14 @@ constexpr std::uint32_t kIconicState = 3;
 
 } // namespace
 
-bool isX11Session()
-{
+bool isX11Session() {
     if (!envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"))
         return false;
     const char *type = std::getenv("XDG_SESSION_TYPE");
     return type == nullptr || std::string_view(type) != "wayland";
 }
 
-std::unique_ptr<XcbConnection> XcbConnection::open()
-{
+std::unique_ptr<XcbConnection> XcbConnection::open() {
     int screenNumber = 0;
     xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection) != 0) {
@@ -47,13 +44,13 @@ XcbConnection::XcbConnection(xcb_connection_t *connection, const xcb_screen_t &s
     : connection_(connection)
     , root_(screen.root)
     , width_(screen.width_in_pixels)
-    , height_(screen.height_in_pixels)
-{}
+    , height_(screen.height_in_pixels) {}
 
-XcbConnection::~XcbConnection() { xcb_disconnect(connection_); }
+XcbConnection::~XcbConnection() {
+    xcb_disconnect(connection_);
+}
 
-xcb_atom_t XcbConnection::atom(std::string_view name)
-{
+xcb_atom_t XcbConnection::atom(std::string_view name) {
     const std::string key(name);
     if (const auto found = atoms_.find(key); found != atoms_.end())
         return found->second;
@@ -67,28 +64,24 @@ xcb_atom_t XcbConnection::atom(std::string_view name)
     return atom;
 }
 
-std::string XcbConnection::atomName(xcb_atom_t atom)
-{
-    const auto reply =
-        xcbReply(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
+std::string XcbConnection::atomName(xcb_atom_t atom) {
+    const auto reply = xcbReply(
+        xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
     if (!reply)
         return {};
     return std::string(xcb_get_atom_name_name(reply.get()),
                        static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
 }
 
-bool XcbConnection::exists(xcb_window_t window)
-{
+bool XcbConnection::exists(xcb_window_t window) {
     if (window == XCB_WINDOW_NONE)
         return false;
     return xcbReply(xcb_get_window_attributes_reply(
-                        connection_, xcb_get_window_attributes(connection_, window), nullptr)) !=
-           nullptr;
+               connection_, xcb_get_window_attributes(connection_, window), nullptr)) != nullptr;
 }
 
 std::optional<std::vector<std::uint32_t>>
-XcbConnection::values(xcb_window_t window, std::string_view property, xcb_atom_t type)
-{
+XcbConnection::values(xcb_window_t window, std::string_view property, xcb_atom_t type) {
     const xcb_atom_t name = atom(property);
     if (name == XCB_ATOM_NONE)
         return std::nullopt;
@@ -104,21 +97,19 @@ XcbConnection::values(xcb_window_t window, std::string_view property, xcb_atom_t
 }
 
 std::optional<std::uint32_t> XcbConnection::value(xcb_window_t window, std::string_view property,
-                                                  xcb_atom_t type)
-{
+                                                  xcb_atom_t type) {
     const auto all = values(window, property, type);
     if (!all || all->empty())
         return std::nullopt;
     return all->front();
 }
 
-std::string XcbConnection::title(xcb_window_t window)
-{
+std::string XcbConnection::title(xcb_window_t window) {
     for (const auto &[property, type] :
          {std::pair{std::string_view("_NET_WM_NAME"), atom("UTF8_STRING")},
           std::pair{std::string_view("WM_NAME"), xcb_atom_t(XCB_ATOM_ANY)}}) {
         const xcb_atom_t name = atom(property);
-        if (name == XCB_ATOM_NONE || type == XCB_ATOM_NONE)
+        if (name == XCB_ATOM_NONE)
             continue;
         const auto reply = xcbReply(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, name, type, 0, 1024), nullptr));
@@ -132,8 +123,7 @@ std::string XcbConnection::title(xcb_window_t window)
     return {};
 }
 
-std::string XcbConnection::windowClass(xcb_window_t window)
-{
+std::string XcbConnection::windowClass(xcb_window_t window) {
     const auto reply = xcbReply(xcb_get_property_reply(
         connection_,
         xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
@@ -150,30 +140,26 @@ std::string XcbConnection::windowClass(xcb_window_t window)
     return rest.substr(0, rest.find('\0'));
 }
 
-std::optional<std::int64_t> XcbConnection::windowProcess(xcb_window_t window)
-{
+std::optional<std::int64_t> XcbConnection::windowProcess(xcb_window_t window) {
     const auto pid = value(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
     if (!pid || *pid == 0)
         return std::nullopt;
     return static_cast<std::int64_t>(*pid);
 }
 
-bool XcbConnection::isIconic(xcb_window_t window)
-{
+bool XcbConnection::isIconic(xcb_window_t window) {
     const auto state = value(window, "WM_STATE", atom("WM_STATE"));
     return (state && *state == kIconicState) || hasState(window, "_NET_WM_STATE_HIDDEN");
 }
 
-bool XcbConnection::hasState(xcb_window_t window, std::string_view state)
-{
+bool XcbConnection::hasState(xcb_window_t window, std::string_view state) {
     const auto states = values(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
     const xcb_atom_t wanted = atom(state);
     return states && std::find(states->begin(), states->end(), wanted) != states->end();
 }
 
 void XcbConnection::sendToRoot(xcb_window_t window, std::string_view type,
-                               std::array<std::uint32_t, 5> data)
-{
+                               std::array<std::uint32_t, 5> data) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -186,15 +172,14 @@ void XcbConnection::sendToRoot(xcb_window_t window, std::string_view type,
 }
 
 void XcbConnection::changeState(xcb_window_t window, std::uint32_t action, std::string_view first,
-                                std::string_view second)
-{
+                                std::string_view second) {
     // Source indication 1: a request of the application itself.
-    sendToRoot(window, "_NET_WM_STATE",
-               {action, atom(first), second.empty() ? xcb_atom_t(XCB_ATOM_NONE) : atom(second), 1, 0});
+    sendToRoot(
+        window, "_NET_WM_STATE",
+        {action, atom(first), second.empty() ? xcb_atom_t(XCB_ATOM_NONE) : atom(second), 1, 0});
 }
 
-bool XcbConnection::windowManagerSupports(std::string_view name)
-{
+bool XcbConnection::windowManagerSupports(std::string_view name) {
     const auto check = value(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
     if (!check || !exists(*check))
         return false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,13 +8,13 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace quorlan::native {
 
 template <typename Reply> using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template <typename Reply> XcbReply<Reply> xcbReply(Reply *reply)
-{
+template <typename Reply> XcbReply<Reply> xcbReply(Reply *reply) {
     return XcbReply<Reply>(reply, &std::free);
 }
 
