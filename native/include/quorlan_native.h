@@ -152,6 +152,113 @@ QN_EXPORT int32_t qn_open(const uint8_t *input, size_t len, uint8_t **out, size_
  */
 QN_EXPORT int32_t qn_pkce_new(char **out_verifier, char **out_challenge);
 
+/* ---- Initialisation and lockdown -------------------------------------------
+ *
+ * A lockdown holds on an X11 session: the exam window is made borderless,
+ * full screen on its monitor and kept above other windows (EWMH states and
+ * Motif hints), the keyboard is actively grabbed so that no window-manager or
+ * desktop shortcut fires (keys the lockdown allows are handed on to the exam
+ * window), the system and the display are kept awake (a logind inhibitor and
+ * the screen saver suspended), and in a strict lockdown other programs'
+ * windows that come in front of the exam window are iconified. Exclusion from
+ * screen capture has no X11 form and is not done. Without an X11 display (no
+ * DISPLAY, a Wayland desktop, the offscreen platform) every export still
+ * answers: entry succeeds with a note, key blocking and the guard stay off.
+ * The library's own threads: "quorlan-window" (its X connection; window jobs
+ * are waited for at most 3 s) and "quorlan-watchdog".
+ */
+
+/* Lock flags of qn_lock_enter_ex and qn_precheck_json_ex. */
+#define QN_LOCK_NORMAL 0u
+#define QN_LOCK_STRICT 1u
+
+/*
+ * Binds the library to the program's main window, given as its X11 window
+ * id, and keeps app_version (the first one given, exactly as given, for the
+ * lockdown proof). Every call replaces the window. The first call starts the
+ * window thread and the watchdog. QN_E_BAD_ARGUMENT: "app_version is NULL",
+ * "app_version is not valid UTF-8", "app_version is empty" (blank),
+ * "hwnd 0x<hex> is not a window" (0, or no such window on the X display;
+ * without a display any other value is taken). QN_OK also when the watchdog
+ * could not start; the last error then reads "qn_init: watchdog thread failed
+ * to start: <reason>".
+ */
+QN_EXPORT int32_t qn_init(intptr_t hwnd, const char *app_version);
+
+/*
+ * Enters a lockdown (flags QN_LOCK_NORMAL or QN_LOCK_STRICT) after the
+ * pre-check passes, and keeps its report for qn_prove. *out_precheck_json
+ * gets the PrecheckReport JSON (see qn_precheck_json_ex) on QN_OK and also on
+ * QN_E_PRECHECK_FAILED; it is freed with qn_free. Checks out_precheck_json,
+ * then flags. Entering again while locked restyles again and takes the new
+ * flags and report, keeping the window's look saved at the first entry.
+ * Failure texts begin with "qn_lock_enter". QN_E_BAD_ARGUMENT: "unknown lock
+ * flags 0x<hex>" (before the pre-check runs). QN_E_NOT_INITIALISED: "qn_init
+ * has not run in this process". QN_E_PRECHECK_FAILED: "the machine fails the
+ * pre-check" (a lockdown already in force stays). QN_OK with a note left as
+ * the last error when the window step failed: "qn_lock_enter: fullscreen
+ * failed: <reason>" (for instance no X11 display) or "qn_lock_enter: the
+ * window thread did not answer"; the lockdown is in force all the same.
+ */
+QN_EXPORT int32_t qn_lock_enter_ex(uint32_t flags, char **out_precheck_json);
+
+/* qn_lock_enter_ex(QN_LOCK_NORMAL, out_precheck_json). */
+QN_EXPORT int32_t qn_lock_enter(char **out_precheck_json);
+
+/*
+ * Ends the lockdown: gives the keyboard back, stops the guard, restores the
+ * window's saved look and lets the system sleep again unless qn_keep_awake
+ * wishes otherwise. Also without a lockdown (then the window only loses its
+ * above state). Always QN_OK but after an internal fault.
+ */
+QN_EXPORT int32_t qn_lock_exit(void);
+
+/*
+ * 1 while a lockdown is in force (its heartbeat is stamped), else 0; never
+ * negative. The watchdog ends a lockdown when more than 10 s pass without a
+ * heartbeat (exactly 10 s does not).
+ */
+QN_EXPORT int32_t qn_heartbeat(void);
+
+/*
+ * The keep-awake wish: non-zero keeps the system and the display awake, 0
+ * lets them sleep again once no lockdown holds. Always QN_OK but after an
+ * internal fault.
+ */
+QN_EXPORT int32_t qn_keep_awake(int32_t on);
+
+/*
+ * The pre-check of this machine as compact JSON {"ok","displays","remote",
+ * "vm","apps":[{"exe","name","closable"}]} written to *out_json and freed
+ * with qn_free; QN_OK whatever it finds. "ok" is true with one display
+ * (XRandR monitors; one without a display), no remote session (logind's
+ * Remote flag, an SSH or XRDP environment), no virtual machine (a marker in
+ * the firmware's description under /sys/class/dmi/id, or the CPU's
+ * hypervisor flag) and no listed program (communication, remote-control and
+ * screen-recording programs, by their Linux and Windows process names, each
+ * shown name once). QN_LOCK_STRICT also lists every other program with a
+ * titled application window. Checks out_json, then flags; failure texts
+ * begin with "qn_precheck_json". A probe that could not be read counts for
+ * nothing and is named in a note left as the last error: "qn_precheck_json:
+ * could not read <probes>".
+ */
+QN_EXPORT int32_t qn_precheck_json_ex(uint32_t flags, char **out_json);
+
+/* qn_precheck_json_ex(QN_LOCK_NORMAL, out_json). */
+QN_EXPORT int32_t qn_precheck_json(char **out_json);
+
+/*
+ * Closes a program by its process name (trimmed, any letter case). A listed
+ * program is ended in every process: SIGTERM, then SIGKILL for those still
+ * running after a 2 s grace. Another program is asked to close each of its
+ * application windows (_NET_CLOSE_WINDOW). QN_E_BAD_ARGUMENT: "exe is NULL",
+ * "exe is not valid UTF-8", "exe is empty", "That program is not one the app
+ * may close." (a desktop program, this program, or no window to close),
+ * "<exe> is still running" (a process outlived SIGKILL), "cannot read the
+ * process list". QN_E_NOTHING_TO_DO: "<exe> is not running".
+ */
+QN_EXPORT int32_t qn_close_app(const char *exe);
+
 /* ---- Lockdown proof ----------------------------------------------------- */
 
 /*

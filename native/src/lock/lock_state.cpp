@@ -21,6 +21,11 @@ std::optional<std::string> LockState::precheckWhileLocked() const {
     return precheckJson_;
 }
 
+bool LockState::locked() const {
+    std::lock_guard lock(mutex_);
+    return locked_;
+}
+
 void LockState::setAppVersionOnce(std::string version) {
     std::lock_guard lock(versionMutex_);
     if (!appVersion_)

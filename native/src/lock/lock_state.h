@@ -18,6 +18,7 @@ public:
     void release();
     // The report kept at the last entry, or none when not locked.
     std::optional<std::string> precheckWhileLocked() const;
+    bool locked() const;
 
     // The first version given wins; later ones are ignored.
     void setAppVersionOnce(std::string version);

@@ -26,6 +26,14 @@ int quorlan_native_header_matches(void) {
            SAME_TYPE(qn_update_check, int32_t(*)(const char *, const char *, char **)) &&
            SAME_TYPE(qn_update_download, int32_t(*)(void)) &&
            SAME_TYPE(qn_update_progress, int32_t(*)(void)) &&
-           SAME_TYPE(qn_update_apply_restart, int32_t(*)(void)) && QN_OK == 0 &&
-           QN_E_BAD_ARGUMENT == -1 && QN_E_INTERNAL == -99;
+           SAME_TYPE(qn_update_apply_restart, int32_t(*)(void)) &&
+           SAME_TYPE(qn_init, int32_t(*)(intptr_t, const char *)) &&
+           SAME_TYPE(qn_lock_enter, int32_t(*)(char **)) &&
+           SAME_TYPE(qn_lock_enter_ex, int32_t(*)(uint32_t, char **)) &&
+           SAME_TYPE(qn_lock_exit, int32_t(*)(void)) && SAME_TYPE(qn_heartbeat, int32_t(*)(void)) &&
+           SAME_TYPE(qn_keep_awake, int32_t(*)(int32_t)) &&
+           SAME_TYPE(qn_precheck_json, int32_t(*)(char **)) &&
+           SAME_TYPE(qn_precheck_json_ex, int32_t(*)(uint32_t, char **)) &&
+           SAME_TYPE(qn_close_app, int32_t(*)(const char *)) && QN_LOCK_STRICT == 1u &&
+           QN_OK == 0 && QN_E_BAD_ARGUMENT == -1 && QN_E_INTERNAL == -99;
 }

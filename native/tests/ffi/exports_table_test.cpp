@@ -235,6 +235,62 @@ const std::vector<Row> &rows() {
          QN_E_NOTHING_TO_DO,
          "qn_update_apply_restart: no downloaded update to apply (qn_update_download first)",
          "- - - -"},
+
+        // Lockdown before qn_init: slot, then flags; nothing locked.
+        {"lock enter null slot", [](E qn, Slots &) { return qn.lockEnter(nullptr); },
+         QN_E_BAD_ARGUMENT, "qn_lock_enter: out_precheck_json is NULL", "- - - -"},
+        {"lock enter null slot, bad flags: slot first",
+         [](E qn, Slots &) { return qn.lockEnterEx(2, nullptr); }, QN_E_BAD_ARGUMENT,
+         "qn_lock_enter: out_precheck_json is NULL", "- - - -"},
+        {"lock enter flags 2", [](E qn, Slots &s) { return qn.lockEnterEx(2, &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_lock_enter: unknown lock flags 0x2", "NULL - - -"},
+        {"lock enter flags 255", [](E qn, Slots &s) { return qn.lockEnterEx(255, &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_lock_enter: unknown lock flags 0xff", "NULL - - -"},
+        {"lock enter before init", [](E qn, Slots &s) { return qn.lockEnter(&s.text1); },
+         QN_E_NOT_INITIALISED, "qn_lock_enter: qn_init has not run in this process", "NULL - - -"},
+        {"strict lock enter before init",
+         [](E qn, Slots &s) { return qn.lockEnterEx(1, &s.text1); }, QN_E_NOT_INITIALISED,
+         "qn_lock_enter: qn_init has not run in this process", "NULL - - -"},
+        {"heartbeat without lockdown", [](E qn, Slots &) { return qn.heartbeat(); }, 0, nullptr,
+         "- - - -"},
+        {"lock exit without lockdown", [](E qn, Slots &) { return qn.lockExit(); }, QN_OK, nullptr,
+         "- - - -"},
+        {"keep awake on", [](E qn, Slots &) { return qn.keepAwake(7); }, QN_OK, nullptr, "- - - -"},
+        {"keep awake off", [](E qn, Slots &) { return qn.keepAwake(0); }, QN_OK, nullptr,
+         "- - - -"},
+
+        // Initialisation: app_version, then the window.
+        {"init null version", [](E qn, Slots &) { return qn.init(0x400001, nullptr); },
+         QN_E_BAD_ARGUMENT, "qn_init: app_version is NULL", "- - - -"},
+        {"init bad UTF-8 version", [](E qn, Slots &) { return qn.init(0x400001, "0.3\xFF"); },
+         QN_E_BAD_ARGUMENT, "qn_init: app_version is not valid UTF-8", "- - - -"},
+        {"init blank version before the window", [](E qn, Slots &) { return qn.init(0, " \t"); },
+         QN_E_BAD_ARGUMENT, "qn_init: app_version is empty", "- - - -"},
+        {"init null window", [](E qn, Slots &) { return qn.init(0, "0.3.2"); }, QN_E_BAD_ARGUMENT,
+         "qn_init: hwnd 0x0 is not a window", "- - - -"},
+        {"lock enter still before init", [](E qn, Slots &s) { return qn.lockEnter(&s.text1); },
+         QN_E_NOT_INITIALISED, "qn_lock_enter: qn_init has not run in this process", "NULL - - -"},
+
+        // Pre-check: out_json, then flags.
+        {"precheck null slot", [](E qn, Slots &) { return qn.precheckJson(nullptr); },
+         QN_E_BAD_ARGUMENT, "qn_precheck_json: out_json is NULL", "- - - -"},
+        {"precheck flags 3", [](E qn, Slots &s) { return qn.precheckJsonEx(3, &s.text1); },
+         QN_E_BAD_ARGUMENT, "qn_precheck_json: unknown lock flags 0x3", "NULL - - -"},
+
+        // Closing programs: exe; the desktop's own programs are refused.
+        {"close null", [](E qn, Slots &) { return qn.closeApp(nullptr); }, QN_E_BAD_ARGUMENT,
+         "qn_close_app: exe is NULL", "- - - -"},
+        {"close bad UTF-8", [](E qn, Slots &) { return qn.closeApp("zo\xC3"); }, QN_E_BAD_ARGUMENT,
+         "qn_close_app: exe is not valid UTF-8", "- - - -"},
+        {"close blank", [](E qn, Slots &) { return qn.closeApp("  "); }, QN_E_BAD_ARGUMENT,
+         "qn_close_app: exe is empty", "- - - -"},
+        {"close a desktop program", [](E qn, Slots &) { return qn.closeApp("DWM.exe"); },
+         QN_E_BAD_ARGUMENT, "qn_close_app: That program is not one the app may close.", "- - - -"},
+        {"close this program", [](E qn, Slots &) { return qn.closeApp("Quorlan"); },
+         QN_E_BAD_ARGUMENT, "qn_close_app: That program is not one the app may close.", "- - - -"},
+        {"close a listed program that does not run",
+         [](E qn, Slots &) { return qn.closeApp(" Camtasia.exe "); }, QN_E_NOTHING_TO_DO,
+         "qn_close_app: Camtasia.exe is not running", "- - - -"},
     };
     return table;
 }

@@ -51,6 +51,15 @@ NativeLibrary::NativeLibrary() {
     bind(handle_, "qn_update_download", exports_.updateDownload);
     bind(handle_, "qn_update_progress", exports_.updateProgress);
     bind(handle_, "qn_update_apply_restart", exports_.updateApplyRestart);
+    bind(handle_, "qn_init", exports_.init);
+    bind(handle_, "qn_lock_enter", exports_.lockEnter);
+    bind(handle_, "qn_lock_enter_ex", exports_.lockEnterEx);
+    bind(handle_, "qn_lock_exit", exports_.lockExit);
+    bind(handle_, "qn_heartbeat", exports_.heartbeat);
+    bind(handle_, "qn_keep_awake", exports_.keepAwake);
+    bind(handle_, "qn_precheck_json", exports_.precheckJson);
+    bind(handle_, "qn_precheck_json_ex", exports_.precheckJsonEx);
+    bind(handle_, "qn_close_app", exports_.closeApp);
 }
 
 // The copy stays loaded (its thread-local state may outlive this object on

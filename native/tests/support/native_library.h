@@ -32,6 +32,15 @@ struct NativeExports {
     decltype(&qn_update_download) updateDownload;
     decltype(&qn_update_progress) updateProgress;
     decltype(&qn_update_apply_restart) updateApplyRestart;
+    decltype(&qn_init) init;
+    decltype(&qn_lock_enter) lockEnter;
+    decltype(&qn_lock_enter_ex) lockEnterEx;
+    decltype(&qn_lock_exit) lockExit;
+    decltype(&qn_heartbeat) heartbeat;
+    decltype(&qn_keep_awake) keepAwake;
+    decltype(&qn_precheck_json) precheckJson;
+    decltype(&qn_precheck_json_ex) precheckJsonEx;
+    decltype(&qn_close_app) closeApp;
 };
 
 // The built library, loaded with dlopen. Every instance loads its own copy

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "lock/guard_decision.h"
+#include "lock/lock_window_system.h"
+#include "lock/lockdown_switches.h"
+#include "platform/linux/x11_keys.h"
+#include "platform/linux/xcb_connection.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace quorlan::native {
+
+// The lockdown on an X11 desktop, run on the window thread that owns the
+// connection: the exam window restyled full screen and above the others
+// (EWMH states, Motif hints) and restored at exit; the keyboard actively
+// grabbed so that no window-manager shortcut fires, with the keys a lockdown
+// allows handed on to the exam window; and, in a strict lockdown, the
+// foreground guard over the active window and the stacking order.
+class X11Lockdown {
+public:
+    X11Lockdown(XcbConnection &x, LockdownSwitches &switches, std::int64_t ownProcess);
+
+    bool exists(xcb_window_t window) { return x_.exists(window); }
+    EnterAnswer enter(xcb_window_t window, bool save, bool strict);
+    void exit(xcb_window_t window, const std::optional<SavedLook> &saved);
+    // Events of the connection: grabbed keys, keyboard mapping changes and
+    // the root window's active window and stacking.
+    void handleEvent(const xcb_generic_event_t &event);
+    // The periodic check: the grab taken (or dropped) as the switches say,
+    // and the guard.
+    void tick();
+    // A grab the lockdown wants but could not take yet (the window was being
+    // remapped, another client held the keyboard) is tried again soon.
+    bool grabPending() const { return switches_.active && window_ != XCB_WINDOW_NONE && !grabbed_; }
+
+private:
+    std::optional<SavedLook> saveLook(xcb_window_t window);
+    void restyle(xcb_window_t window, bool strict);
+    void restore(xcb_window_t window, const SavedLook &saved);
+    void keepGrab();
+    void releaseGrab();
+    void handleKey(const xcb_key_press_event_t &event);
+    void guard();
+    GuardWindow describe(xcb_window_t window);
+    bool isOwnWindow(xcb_window_t window);
+
+    XcbConnection &x_;
+    LockdownSwitches &switches_;
+    std::int64_t ownProcess_;
+    xcb_window_t window_ = XCB_WINDOW_NONE;
+    bool grabbed_ = false;
+    KeyboardMap keys_;
+};
+
+} // namespace quorlan::native

@@ -1,0 +1,228 @@
+// The lockdown on a real X11 desktop: Xvfb with openbox, started by each
+// test. Waits are bounded polls of the desktop's state; the heartbeat's
+// clock is faked.
+#include "lock/lock_service.h"
+#include "platform/linux/linux_lock_window_system.h"
+#include "platform/linux/linux_precheck_probe.h"
+#include "x_desktop.h"
+
+#include <X11/keysym.h>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorlan::native::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another program's windows carry another process id.
+constexpr pid_t kOtherProgram = 1;
+
+class NoSleepBlocker : public SleepBlocker {
+public:
+    void hold(bool on) override { held = on; }
+    bool held = false;
+};
+
+class X11LockdownTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto missing = XDesktop::missingServer())
+            GTEST_SKIP() << *missing;
+        desktop = std::make_unique<XDesktop>();
+        windows = std::make_unique<LinuxLockWindowSystem>(switches, sleep, true, getpid());
+        service = std::make_unique<LockService>(
+            state, *windows, switches, [this] { return now; },
+            [](bool) {
+                PrecheckReport report;
+                report.ok = true;
+                return report;
+            });
+    }
+
+    void TearDown() override {
+        service.reset();
+        windows.reset();
+        desktop.reset();
+    }
+
+    Window examWindow() {
+        const Window window = desktop->createWindow("Quorlan", getpid(), 100, 80, 640, 480);
+        original = desktop->geometry(window);
+        EXPECT_EQ(service->init(window, "0.3.2"), LockService::InitRefusal::kNone);
+        return window;
+    }
+
+    bool coversScreen(Window window) {
+        return desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
+               desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
+               desktop->geometry(window) ==
+                   XDesktop::Geometry{0, 0, desktop->screenWidth(), desktop->screenHeight()};
+    }
+
+    bool restored(Window window) {
+        return !desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
+               !desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
+               !desktop->hasProperty(window, "_MOTIF_WM_HINTS") &&
+               desktop->geometry(window) == original;
+    }
+
+    LockState state;
+    LockdownSwitches switches;
+    NoSleepBlocker sleep;
+    std::chrono::steady_clock::time_point now{};
+    std::unique_ptr<XDesktop> desktop;
+    std::unique_ptr<LinuxLockWindowSystem> windows;
+    std::unique_ptr<LockService> service;
+    XDesktop::Geometry original{};
+};
+
+TEST_F(X11LockdownTest, InitRefusesWhatIsNotAWindow) {
+    EXPECT_EQ(service->init(0x7ffff0, "0.3.2"), LockService::InitRefusal::kNotAWindow);
+    EXPECT_FALSE(state.appVersion());
+}
+
+TEST_F(X11LockdownTest, LockCoversTheScreenAboveOthersAndExitRestores) {
+    const Window exam = examWindow();
+    const LockService::Entry entry = service->enter(false);
+    EXPECT_EQ(entry.outcome, LockService::Entry::Outcome::kLocked);
+    EXPECT_FALSE(entry.note) << *entry.note;
+    EXPECT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
+    EXPECT_TRUE(desktop->hasProperty(exam, "_MOTIF_WM_HINTS"));
+    EXPECT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }))
+        << "the lockdown holds the keyboard";
+    EXPECT_TRUE(sleep.held);
+
+    service->exit();
+    EXPECT_TRUE(desktop->waitUntil([&] { return restored(exam); }));
+    EXPECT_TRUE(desktop->keyboardIsFree()) << "exit gives the keyboard back";
+    EXPECT_FALSE(sleep.held);
+}
+
+TEST_F(X11LockdownTest, GuardPushesBackAWindowRaisedOverTheExam) {
+    const Window exam = examWindow();
+    service->enter(true);
+    ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
+
+    const Window other = desktop->createWindow("Chat", kOtherProgram, 0, 0, 300, 200);
+    desktop->setState(other, true, "_NET_WM_STATE_ABOVE");
+    desktop->activate(other);
+    EXPECT_TRUE(desktop->waitUntil(
+        [&] { return desktop->isIconic(other) && desktop->activeWindow() == exam; }, 1s))
+        << "the other window is iconified and the exam window active again within a second";
+    EXPECT_TRUE(coversScreen(exam));
+}
+
+TEST_F(X11LockdownTest, NormalLockdownLeavesOtherWindowsAlone) {
+    const Window exam = examWindow();
+    service->enter(false);
+    ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
+    const Window other = desktop->createWindow("Editor", kOtherProgram, 0, 0, 300, 200);
+    EXPECT_FALSE(desktop->isIconic(other));
+}
+
+TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager) {
+    const Window exam = examWindow();
+    const Window other = desktop->createWindow("Editor", kOtherProgram, 0, 0, 300, 200);
+    // Without a lockdown openbox hears its Alt bindings: Alt+Esc sends the
+    // active window to the bottom and takes the focus from it.
+    desktop->activate(other);
+    ASSERT_TRUE(desktop->waitUntil([&] { return desktop->activeWindow() == other; }));
+    desktop->pressKeys({XK_Alt_L, XK_Escape});
+    desktop->releaseKeys({XK_Escape, XK_Alt_L});
+    ASSERT_TRUE(desktop->waitUntil([&] { return desktop->activeWindow() != other; }));
+
+    service->enter(false);
+    ASSERT_TRUE(
+        desktop->waitUntil([&] { return coversScreen(exam) && desktop->activeWindow() == exam; }));
+    ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
+    desktop->takeSentKeys();
+
+    desktop->pressKeys({XK_Alt_L, XK_Tab});
+    desktop->releaseKeys({XK_Tab});
+    desktop->pressKeys({XK_Escape});
+    desktop->releaseKeys({XK_Escape, XK_Alt_L});
+    desktop->pressKeys({XK_a});
+    desktop->releaseKeys({XK_a});
+    // Keys reach the grab in order, so once the letter arrived every key
+    // before it has been judged.
+    std::vector<XDesktop::SentKey> sent;
+    ASSERT_TRUE(desktop->waitUntil([&] {
+        for (const auto &key : desktop->takeSentKeys())
+            sent.push_back(key);
+        return !sent.empty() && sent.back().keysym == XK_a && !sent.back().press;
+    }));
+    std::vector<std::pair<bool, unsigned long>> seen;
+    for (const auto &key : sent)
+        seen.emplace_back(key.press, key.keysym);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, unsigned long>>{
+                        {true, XK_Alt_L}, {false, XK_Alt_L}, {true, XK_a}, {false, XK_a}}))
+        << "Tab and Esc with Alt are swallowed, down and up; the rest reaches the exam window";
+    EXPECT_EQ(desktop->activeWindow(), exam);
+    EXPECT_FALSE(desktop->isIconic(other));
+}
+
+TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint) {
+    examWindow();
+    service->enter(true);
+    ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
+    desktop->takeSentKeys();
+    desktop->pressKeys({XK_Alt_L, XK_space});
+    desktop->releaseKeys({XK_space, XK_Alt_L});
+    desktop->pressKeys({XK_Print, XK_b});
+    desktop->releaseKeys({XK_Print, XK_b});
+    std::vector<unsigned long> sent;
+    ASSERT_TRUE(desktop->waitUntil([&] {
+        for (const auto &key : desktop->takeSentKeys())
+            sent.push_back(key.keysym);
+        return std::count(sent.begin(), sent.end(), XK_b) == 2;
+    }));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), XK_space), 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), XK_Print), 0);
+}
+
+TEST_F(X11LockdownTest, StoppedHeartbeatReleasesTheLockdown) {
+    const Window exam = examWindow();
+    service->enter(true);
+    ASSERT_TRUE(desktop->waitUntil([&] { return coversScreen(exam); }));
+    ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
+
+    now += LockService::kHeartbeatLimit;
+    EXPECT_FALSE(service->watchdogTick()) << "exactly ten seconds still holds";
+    now += 1ms;
+    EXPECT_TRUE(service->watchdogTick());
+    EXPECT_FALSE(service->heartbeat());
+    EXPECT_TRUE(desktop->waitUntil([&] { return restored(exam); }));
+    EXPECT_TRUE(desktop->waitUntil([&] { return desktop->keyboardIsFree(); }));
+}
+
+TEST_F(X11LockdownTest, PrecheckReadsTheDesktop) {
+    examWindow();
+    // A program of another process shows a window: it runs as a child here.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execlp("sleep", "sleep", "30", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    desktop->createWindow("Notes", child, 0, 0, 200, 100);
+
+    LinuxPrecheckProbe probe(LinuxPrecheckProbe::systemSources(getpid()));
+    MachineFacts facts = probe.gather(true);
+    EXPECT_EQ(facts.displays, 1u);
+    ASSERT_EQ(facts.windowed.size(), 1u) << "the exam window is this process's own";
+    EXPECT_EQ(facts.windowed[0].pid, child);
+    EXPECT_EQ(facts.windowed[0].exe, "sleep");
+    EXPECT_EQ(windowedProgramName(facts.windowed[0]), "Notes");
+
+    ASSERT_TRUE(desktop->addMonitor("SECOND", 640, 0, 640, 800));
+    EXPECT_EQ(probe.gather(false).displays, 2u);
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+} // namespace quorlan::native::test

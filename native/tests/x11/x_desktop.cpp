@@ -1,0 +1,383 @@
+#include "x_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+extern char **environ;
+
+namespace quorlan::native::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> findProgram(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+pid_t spawn(const std::vector<std::string> &arguments, posix_spawn_file_actions_t *actions) {
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, arguments[0].c_str(), actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + arguments[0]);
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+int ignoreErrors(Display *, XErrorEvent *) {
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::string> XDesktop::missingServer() {
+    if (!findProgram("Xvfb"))
+        return "Xvfb is not installed: the X11 lockdown tests need it (scripts/setup.sh installs "
+               "it)";
+    return std::nullopt;
+}
+
+XDesktop::XDesktop() {
+    try {
+        start();
+    } catch (...) {
+        stop(windowManager_);
+        stop(server_);
+        throw;
+    }
+}
+
+void XDesktop::start() {
+    // Xvfb picks a free display number and writes it to the pipe.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    server_ = spawn({*findProgram("Xvfb"), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                     "1280x800x24", "-nolisten", "tcp"},
+                    &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_SESSION_TYPE");
+
+    XSetErrorHandler(ignoreErrors);
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr)
+        throw std::runtime_error("cannot open the Xvfb display");
+
+    const std::optional<std::string> openbox = findProgram("openbox");
+    if (!openbox)
+        throw std::runtime_error("openbox is not installed (scripts/setup.sh installs it)");
+    // A configuration home of its own, so that no user setting changes the
+    // window manager's defaults.
+    char folder[] = "/tmp/quorlan-openbox-XXXXXX";
+    configHome_ = mkdtemp(folder);
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    windowManager_ = spawn({*openbox, "--sm-disable"}, nullptr);
+    // openbox names itself before it manages windows: it is ready once a
+    // probe window gets a frame.
+    const Window probe =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    if (!waitUntil([&] { return isFramed(probe); }, 10s))
+        throw std::runtime_error("openbox did not start");
+    // The first synthetic key switches the server's keymap to the XTest
+    // keyboard, and openbox then takes its key bindings again. A request
+    // answered after that shows the bindings are back in place.
+    pressKeys({XK_Shift_L});
+    releaseKeys({XK_Shift_L});
+    activate(probe);
+    if (!waitUntil([&] { return activeWindow() == probe; }, 10s))
+        throw std::runtime_error("openbox does not answer");
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+}
+
+XDesktop::~XDesktop() {
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+    stop(windowManager_);
+    stop(server_);
+    if (!configHome_.empty())
+        std::filesystem::remove_all(configHome_);
+}
+
+int XDesktop::screenWidth() const {
+    return DisplayWidth(display_, DefaultScreen(display_));
+}
+int XDesktop::screenHeight() const {
+    return DisplayHeight(display_, DefaultScreen(display_));
+}
+
+unsigned long XDesktop::atom(const char *name) {
+    return XInternAtom(display_, name, False);
+}
+
+Window XDesktop::createWindow(const std::string &title, pid_t pid, int x, int y, int width,
+                              int height) {
+    const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y,
+                                              static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0xffffff);
+    XStoreName(display_, window, title.c_str());
+    XClassHint classHint{const_cast<char *>("app"), const_cast<char *>(title.c_str())};
+    XSetClassHint(display_, window, &classHint);
+    const long pidValue = pid;
+    XChangeProperty(display_, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pidValue), 1);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+    XSetWMNormalHints(display_, window, &hints);
+    XSelectInput(display_, window, StructureNotifyMask);
+    XMapWindow(display_, window);
+    XFlush(display_);
+    waitUntil([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        bool listed = false;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0,
+                               1024, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data != nullptr) {
+            const auto *windows = reinterpret_cast<const unsigned long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                listed = listed || windows[i] == window;
+            XFree(data);
+        }
+        return listed && isFramed(window);
+    });
+    return window;
+}
+
+bool XDesktop::isFramed(Window window) {
+    Window rootWindow = None;
+    Window parent = None;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, window, &rootWindow, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree(children);
+    return parent != None && parent != rootWindow;
+}
+
+bool XDesktop::hasProperty(Window window, const char *property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const bool found =
+        XGetWindowProperty(display_, window, atom(property), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        type != None;
+    if (data != nullptr)
+        XFree(data);
+    return found;
+}
+
+bool XDesktop::hasState(Window window, const char *state) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == atom(state);
+        XFree(data);
+    }
+    return found;
+}
+
+bool XDesktop::isIconic(Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, atom("WM_STATE"), &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        iconic = count > 0 && reinterpret_cast<const long *>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+Window XDesktop::activeWindow() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    Window active = None;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (count == 1)
+            active = reinterpret_cast<const Window *>(data)[0];
+        XFree(data);
+    }
+    return active;
+}
+
+XDesktop::Geometry XDesktop::geometry(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool XDesktop::addMonitor(const char *name, int x, int y, int width, int height) {
+    XRRMonitorInfo monitor{};
+    monitor.name = atom(name);
+    monitor.x = x;
+    monitor.y = y;
+    monitor.width = width;
+    monitor.height = height;
+    monitor.mwidth = width / 4;
+    monitor.mheight = height / 4;
+    monitor.noutput = 0;
+    XRRSetMonitor(display_, DefaultRootWindow(display_), &monitor);
+    XSync(display_, False);
+    int count = 0;
+    XRRMonitorInfo *monitors = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    if (monitors != nullptr)
+        XRRFreeMonitors(monitors);
+    return count >= 2;
+}
+
+void XDesktop::activate(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
+void XDesktop::setState(Window window, bool add, const char *state) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(atom(state));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
+void XDesktop::pressKeys(const std::vector<unsigned long> &keysyms) {
+    for (const unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    XSync(display_, False);
+}
+
+void XDesktop::releaseKeys(const std::vector<unsigned long> &keysyms) {
+    for (const unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+    XSync(display_, False);
+}
+
+bool XDesktop::keyboardIsFree() {
+    const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return status == GrabSuccess;
+}
+
+void XDesktop::drainEvents() {
+    while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event)
+            sentKeys_.push_back({event.type == KeyPress, XLookupKeysym(&event.xkey, 0)});
+    }
+}
+
+std::vector<XDesktop::SentKey> XDesktop::takeSentKeys() {
+    drainEvents();
+    return std::exchange(sentKeys_, {});
+}
+
+bool XDesktop::waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        drainEvents();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+} // namespace quorlan::native::test
