@@ -7,6 +7,7 @@
 #include <qn/toolkit/engine.h>
 #include <qn/toolkit/plugin_registrar.h>
 #include <qn_webview2_plugin.h>
+#include <quorlan_native.h>
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr int kExitStartFailed = 1;
 } // namespace
 
 int main(int argc, char **argv) {
+    // The installer's hooks act on the command line before anything else
+    // starts; a hook ends the process inside this call.
+    qn_startup(argc, argv);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlan"));
     QApplication::setOrganizationName(QStringLiteral("Quorlan"));
