@@ -1,6 +1,7 @@
 #include "install/atomic_file.h"
 
-#include "install/unique_fd.h"
+#include "util/fd_io.h"
+#include "util/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,38 +16,15 @@ namespace {
     throw std::system_error(errno, std::generic_category());
 }
 
-void writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            throwErrno();
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 std::optional<std::string> readFileText(const std::filesystem::path &path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throwErrno();
-    }
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throwErrno();
-        if (got == 0)
-            return content;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    const FileRead read = readWholeFile(path);
+    if (read.error == ENOENT)
+        return std::nullopt;
+    if (read.error != 0)
+        throw std::system_error(read.error, std::generic_category());
+    return read.text();
 }
 
 void writeFileAtomically(const std::filesystem::path &path, std::string_view content, mode_t mode) {
@@ -66,7 +44,8 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view con
     if (fd.get() < 0)
         throwErrno();
     try {
-        writeAll(fd.get(), content);
+        if (const int error = writeAll(fd.get(), content); error != 0)
+            throw std::system_error(error, std::generic_category());
         if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0)
             throwErrno();
         if (::close(fd.release()) != 0)

@@ -1,5 +1,7 @@
 #include "install/mime_apps_list.h"
 
+#include "util/ascii.h"
+
 #include <algorithm>
 
 namespace quorlan::native {
@@ -7,22 +9,13 @@ namespace {
 
 constexpr std::string_view kDefaultsSection = "Default Applications";
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isHeader(std::string_view line) {
-    line = trimmed(line);
+    line = trimAscii(line);
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
 bool isBlank(std::string_view line) {
-    return trimmed(line).empty();
+    return trimAscii(line).empty();
 }
 
 } // namespace
@@ -38,7 +31,7 @@ MimeAppsList::MimeAppsList(std::string_view text) {
 std::vector<MimeAppsList::Range> MimeAppsList::sections(std::string_view name) const {
     std::vector<Range> found;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view line = trimmed(lines_[i]);
+        const std::string_view line = trimAscii(lines_[i]);
         if (!isHeader(line) || line.substr(1, line.size() - 2) != name)
             continue;
         std::size_t end = i + 1;
@@ -52,7 +45,7 @@ std::vector<MimeAppsList::Range> MimeAppsList::sections(std::string_view name) c
 bool MimeAppsList::isKeyLine(std::size_t index, std::string_view key) const {
     const std::string_view line = lines_[index];
     const std::size_t equals = line.find('=');
-    return equals != std::string_view::npos && trimmed(line.substr(0, equals)) == key;
+    return equals != std::string_view::npos && trimAscii(line.substr(0, equals)) == key;
 }
 
 void MimeAppsList::setDefault(std::string_view mimeType, std::string_view desktopId) {
@@ -102,7 +95,7 @@ void MimeAppsList::removeDefault(std::string_view mimeType, std::string_view des
             bool removed = false;
             while (!value.empty()) {
                 const std::size_t semicolon = value.find(';');
-                const std::string_view handler = trimmed(value.substr(0, semicolon));
+                const std::string_view handler = trimAscii(value.substr(0, semicolon));
                 value.remove_prefix(semicolon == std::string_view::npos ? value.size()
                                                                         : semicolon + 1);
                 if (handler == desktopId)

@@ -1,5 +1,7 @@
 #include "install/utf8_text.h"
 
+#include "util/unicode_white_space.h"
+
 #include <cstdint>
 
 namespace quorlan::native {
@@ -47,12 +49,6 @@ std::size_t wellFormedLength(std::string_view bytes, std::size_t &subpart) {
     return length;
 }
 
-bool isWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 char32_t decodeAt(std::string_view text, std::size_t start, std::size_t length) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[start + i]); };
     if (length == 1)
@@ -89,7 +85,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t length = sequenceLength(static_cast<std::uint8_t>(text[begin]));
-        if (begin + length > text.size() || !isWhiteSpace(decodeAt(text, begin, length)))
+        if (begin + length > text.size() || !isUnicodeWhiteSpace(decodeAt(text, begin, length)))
             break;
         begin += length;
     }
@@ -98,7 +94,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
         std::size_t start = end - 1;
         while (start > begin && (static_cast<std::uint8_t>(text[start]) & 0xC0) == 0x80)
             --start;
-        if (!isWhiteSpace(decodeAt(text, start, end - start)))
+        if (!isUnicodeWhiteSpace(decodeAt(text, start, end - start)))
             break;
         end = start;
     }

@@ -1,6 +1,7 @@
 #include "lock/app_closer.h"
 
 #include "lock/known_apps.h"
+#include "util/ascii.h"
 
 #include <algorithm>
 #include <csignal>
@@ -10,14 +11,6 @@ namespace {
 
 constexpr std::string_view kNotClosable = "That program is not one the app may close.";
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
 } // namespace
 
 AppCloser::AppCloser(ProcessTable &processes, WindowCloser &windows)
@@ -25,7 +18,7 @@ AppCloser::AppCloser(ProcessTable &processes, WindowCloser &windows)
     , windows_(windows) {}
 
 CloseOutcome AppCloser::close(std::string_view exe) {
-    const std::string_view given = trimmed(exe);
+    const std::string_view given = trimAscii(exe);
     if (given.empty())
         return {CloseOutcome::Status::kRefused, "exe is empty"};
     const std::string name = asciiLower(given);

@@ -1,5 +1,7 @@
 #include "lock/known_apps.h"
 
+#include "util/ascii.h"
+
 #include <algorithm>
 #include <array>
 
@@ -89,15 +91,6 @@ bool hasVmMarker(std::string_view text) {
     return std::any_of(kVmMarkers.begin(), kVmMarkers.end(), [&](std::string_view marker) {
         return lower.find(marker) != std::string::npos;
     });
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 } // namespace quorlan::native

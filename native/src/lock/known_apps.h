@@ -28,6 +28,4 @@ bool isSystemProgram(std::string_view lowerName);
 // Whether a firmware description names a virtual machine, in any letter case.
 bool hasVmMarker(std::string_view text);
 
-std::string asciiLower(std::string_view text);
-
 } // namespace quorlan::native

@@ -1,12 +1,14 @@
 #include "lock/lock_service.h"
 
+#include "util/ascii.h"
+
 #include <utility>
 
 namespace quorlan::native {
 namespace {
 
 bool isBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+    return trimAscii(text).empty();
 }
 
 } // namespace

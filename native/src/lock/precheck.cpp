@@ -1,20 +1,13 @@
 #include "lock/precheck.h"
 
 #include "lock/known_apps.h"
+#include "util/ascii.h"
 
 #include <algorithm>
 #include <set>
 
 namespace quorlan::native {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
 
 bool isListed(const std::vector<BlockedApp> &apps, std::string_view exe) {
     return std::any_of(apps.begin(), apps.end(),
@@ -26,7 +19,7 @@ bool isListed(const std::vector<BlockedApp> &apps, std::string_view exe) {
 std::string windowedProgramName(const WindowedProgram &program) {
     if (program.exe == "explorer.exe")
         return "File Explorer";
-    const std::string_view description = trimmed(program.description);
+    const std::string_view description = trimAscii(program.description);
     if (!description.empty())
         return std::string(description);
     std::string name = program.exe;

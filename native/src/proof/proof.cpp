@@ -1,6 +1,7 @@
 #include "proof/proof.h"
 
 #include "ffi/ffi_error.h"
+#include "util/ascii.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -11,25 +12,7 @@
 namespace quorlan::native {
 namespace {
 
-constexpr std::string_view kWhitespace = " \t\n\v\f\r";
 constexpr std::string_view kDefaultKeyId = "dev1";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
-
-int hexValue(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
 
 std::string macedText(std::int64_t attempt, std::string_view nonce, std::string_view appVersion,
                       std::string_view precheckJson) {
@@ -48,14 +31,14 @@ std::string macedText(std::int64_t attempt, std::string_view nonce, std::string_
 } // namespace
 
 std::optional<ProofKey> ProofKey::parse(std::string_view text) {
-    text = trim(text);
+    text = trimAscii(text);
     if (text.empty())
         return std::nullopt;
     const auto colon = text.find(':');
     if (colon == std::string_view::npos)
         return ProofKey{std::string(kDefaultKeyId), std::string(text)};
-    const std::string_view keyId = trim(text.substr(0, colon));
-    const std::string_view keyHex = trim(text.substr(colon + 1));
+    const std::string_view keyId = trimAscii(text.substr(0, colon));
+    const std::string_view keyHex = trimAscii(text.substr(colon + 1));
     if (keyId.empty() || keyHex.empty())
         return std::nullopt;
     return ProofKey{std::string(keyId), std::string(keyHex)};

@@ -3,6 +3,7 @@
 #include "ffi/ffi_error.h"
 #include "platform/linux/os_random.h"
 #include "platform/linux/xdg_paths.h"
+#include "util/fd_io.h"
 
 #include <cerrno>
 #include <cstdlib>

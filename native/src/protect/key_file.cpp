@@ -1,6 +1,8 @@
 #include "protect/key_file.h"
 
 #include "ffi/ffi_error.h"
+#include "util/fd_io.h"
+#include "util/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,28 +16,6 @@
 namespace quorlan::native {
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports a failure to close (a delayed write error).
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 [[noreturn]] void throwSystem(const std::string &message) {
     throw FfiError(Status::kSystem, message);
 }
@@ -44,27 +24,16 @@ std::string describe(int error) {
     return std::strerror(error);
 }
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            throwSystem(describe(errno));
-        }
-        written += static_cast<std::size_t>(result);
-    }
-}
-
 void writeTemporary(const std::filesystem::path &temporary, std::span<const std::uint8_t> bytes) {
-    FileDescriptor file(
+    UniqueFd file(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (file.get() < 0)
+    if (!file)
         throwSystem("cannot create " + temporary.string() + ": " + describe(errno));
     try {
-        writeAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0 || file.close() != 0)
+        const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        if (const int error = writeAll(file.get(), text); error != 0)
+            throwSystem(describe(error));
+        if (::fsync(file.get()) != 0 || ::close(file.release()) != 0)
             throwSystem(describe(errno));
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -75,45 +44,12 @@ void writeTemporary(const std::filesystem::path &temporary, std::span<const std:
 // Makes the link from temporary to target durable; failures only cost
 // durability, never the key.
 void syncFolder(const std::filesystem::path &folder) {
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0)
+    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory)
         ::fsync(directory.get());
 }
 
 } // namespace
-
-FileRead readWholeFile(const std::filesystem::path &path) {
-    FileRead result;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        result.error = errno;
-        return result;
-    }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        result.error = errno;
-        return result;
-    }
-    OwnedBytes bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result.error = errno;
-            return result;
-        }
-        if (got == 0) {
-            // The file shrank while it was read: a key file never does.
-            result.error = EIO;
-            return result;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    result.bytes = std::move(bytes);
-    return result;
-}
 
 void makeFolders(const std::filesystem::path &folder) {
     std::filesystem::path partial;

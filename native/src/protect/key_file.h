@@ -8,13 +8,6 @@
 
 namespace quorlan::native {
 
-// What reading a whole file gave: its bytes, or the errno that stopped it.
-struct FileRead {
-    OwnedBytes bytes;
-    int error = 0;
-};
-FileRead readWholeFile(const std::filesystem::path &path);
-
 // Creates folder and every missing parent, each new one with mode 0700.
 // Throws FfiError (system failure, "cannot create <folder>: <reason>").
 void makeFolders(const std::filesystem::path &folder);

@@ -5,6 +5,7 @@
 #include "platform/linux/xdg_paths.h"
 #include "protect/aes_gcm.h"
 #include "protect/key_file.h"
+#include "util/fd_io.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,31 +1,18 @@
 #include "proxy/proxy_parsers.h"
 
+#include "util/ascii.h"
+#include "util/unicode_white_space.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace quorlan::native {
 namespace {
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), asciiLower);
-    return result;
-}
-
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return asciiLower(x) == asciiLower(y);
            });
-}
-
-bool isUnicodeWhiteSpace(std::uint32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
 }
 
 // The code point at text[i] and its length in bytes; a byte that does not
@@ -113,7 +100,7 @@ std::vector<std::string> ProxyParsers::parseProxyList(std::string_view text,
             continue;
         }
         if (const std::size_t separator = value.find("://"); separator != std::string_view::npos) {
-            if (lowered(value.substr(0, separator)).starts_with("socks"))
+            if (asciiLower(value.substr(0, separator)).starts_with("socks"))
                 continue;
             value.remove_prefix(separator + 3);
         }
@@ -137,19 +124,12 @@ std::string ProxyParsers::formatPacAnswer(const std::vector<std::string> &entrie
 }
 
 std::optional<std::string> ProxyParsers::firstProxy(std::string_view answer) {
-    constexpr std::string_view kWhitespace = " \t\n\v\f\r";
     constexpr std::string_view kPrefix = "PROXY ";
-    const auto trim = [&](std::string_view text) {
-        const std::size_t first = text.find_first_not_of(kWhitespace);
-        if (first == std::string_view::npos)
-            return std::string_view{};
-        return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-    };
     while (!answer.empty()) {
         const std::size_t semicolon = answer.find(';');
-        const std::string_view piece = trim(answer.substr(0, semicolon));
+        const std::string_view piece = trimAscii(answer.substr(0, semicolon));
         if (piece.starts_with(kPrefix))
-            return std::string(trim(piece.substr(kPrefix.size())));
+            return std::string(trimAscii(piece.substr(kPrefix.size())));
         if (semicolon == std::string_view::npos)
             break;
         answer.remove_prefix(semicolon + 1);
@@ -166,7 +146,7 @@ bool ProxyParsers::bypassMatches(std::string_view bypass, std::string_view host,
                 return true;
             continue;
         }
-        std::string pattern = lowered(rule);
+        std::string pattern = asciiLower(rule);
         if (pattern.starts_with("http://"))
             pattern.erase(0, 7);
         else if (pattern.starts_with("https://"))

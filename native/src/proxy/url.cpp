@@ -1,5 +1,7 @@
 #include "proxy/url.h"
 
+#include "util/ascii.h"
+
 #include <algorithm>
 #include <array>
 
@@ -14,23 +16,6 @@ bool isAsciiAlpha(char c) {
 bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), asciiLower);
-    return result;
-}
-
-int hexValue(char c) {
-    if (isAsciiDigit(c))
-        return c - '0';
-    const char lower = asciiLower(c);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // Leading and trailing C0 controls and spaces go; tabs and newlines go from
 // everywhere, as a browser does with a pasted address.
 std::string cleaned(std::string_view text) {
@@ -91,7 +76,7 @@ UrlParse parseUrl(std::string_view input) {
             return failure("no scheme");
     }
     Url url;
-    url.scheme = lowered(std::string_view(text).substr(0, colon));
+    url.scheme = asciiLower(std::string_view(text).substr(0, colon));
     if (std::find(kSpecialWithHost.begin(), kSpecialWithHost.end(), url.scheme) ==
         kSpecialWithHost.end())
         return UrlParse{std::move(url), {}};
@@ -123,7 +108,7 @@ UrlParse parseUrl(std::string_view input) {
             hasPort = true;
             portText = after.substr(1);
         }
-        url.host = lowered(hostText);
+        url.host = asciiLower(hostText);
     } else {
         const std::size_t portColon = authority.find(':');
         hostText = authority.substr(0, portColon);
@@ -136,7 +121,7 @@ UrlParse parseUrl(std::string_view input) {
             if (isForbiddenHostByte(c))
                 return failure("invalid host");
         }
-        url.host = lowered(decoded);
+        url.host = asciiLower(decoded);
     }
 
     if (hasPort && !portText.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "install/installation.h"
-#include "install/unique_fd.h"
+#include "util/unique_fd.h"
 
 #include <filesystem>
 #include <string>

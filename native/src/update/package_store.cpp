@@ -1,8 +1,9 @@
 #include "update/package_store.h"
 
-#include "install/unique_fd.h"
 #include "update/sha256.h"
 #include "update/updater_error.h"
+#include "util/fd_io.h"
+#include "util/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,17 +20,6 @@ namespace {
 
 std::string systemText(int error) {
     return std::generic_category().message(error);
-}
-
-void writeAll(int fd, std::string_view data, const std::filesystem::path &path) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            fail("cannot write " + path.string() + ": " + systemText(errno));
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 } // namespace
@@ -101,7 +91,8 @@ void PackageStore::download(const std::string &url, const PackageFile &package,
     std::uint64_t bytes = 0;
     try {
         HttpClient::get(url, route, package.size, [&](std::string_view piece) {
-            writeAll(fd.get(), piece, partial);
+            if (const int written = writeAll(fd.get(), piece); written != 0)
+                fail("cannot write " + partial.string() + ": " + systemText(written));
             hash.update(piece);
             bytes += piece.size();
             received(bytes);

@@ -1,6 +1,6 @@
 #include "update/sha256.h"
 
-#include "install/unique_fd.h"
+#include "util/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>

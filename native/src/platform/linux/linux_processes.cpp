@@ -1,11 +1,11 @@
 #include "platform/linux/linux_processes.h"
 
-#include "lock/known_apps.h"
+#include "util/ascii.h"
+#include "util/fd_io.h"
 
 #include <algorithm>
 #include <charconv>
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include <sys/types.h>
 #include <thread>
@@ -14,14 +14,10 @@ namespace quorlan::native {
 namespace {
 
 std::optional<std::string> readFile(const std::filesystem::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const FileRead read = readWholeFile(path);
+    if (read.error != 0)
         return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return content.str();
+    return read.text();
 }
 
 std::string fileName(std::string_view path) {
