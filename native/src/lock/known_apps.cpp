@@ -69,10 +69,6 @@ constexpr std::array<std::string_view, 10> kVmMarkers{
 
 } // namespace
 
-std::span<const KnownApp> knownApps() {
-    return kKnownApps;
-}
-
 const KnownApp *findKnownApp(std::string_view lowerName) {
     for (const KnownApp &app : kKnownApps) {
         if (std::find(app.names.begin(), app.names.end(), lowerName) != app.names.end())

@@ -16,8 +16,6 @@ struct KnownApp {
     bool closable = true;
 };
 
-std::span<const KnownApp> knownApps();
-
 // The listed program that runs under this lower-case process name, if any.
 const KnownApp *findKnownApp(std::string_view lowerName);
 

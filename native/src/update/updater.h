@@ -28,8 +28,6 @@ public:
             std::filesystem::path packageFolder, std::string feedUrl, std::string channel,
             ProxyRoute route);
 
-    const Version &installedVersion() const { return installed_; }
-
     // The newest release of the channel above the installed one, if any.
     std::optional<UpdatePlan> check() const;
     // Blocks until every package of the plan is held and verified.
