@@ -39,6 +39,9 @@ pid_t spawnProcess(const std::vector<std::string> &argv, const SpawnOptions &opt
     for (const int stream : {0, 1, 2})
         check(posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
                                                stream == 0 ? O_RDONLY : O_WRONLY, 0));
+    // Nothing else goes along: descriptors opened elsewhere in the program
+    // without close-on-exec (lock files, sockets) must not outlive it.
+    check(posix_spawn_file_actions_addclosefrom_np(&actions, options.passFd >= 0 ? 4 : 3));
 
     sigset_t none;
     sigset_t all;

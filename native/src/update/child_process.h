@@ -8,7 +8,8 @@ namespace quorlan::native {
 
 // Starting other programs from a library inside a threaded program:
 // posix_spawn, default signal handling and mask in the child, standard
-// streams on /dev/null. Failures throw std::system_error.
+// streams on /dev/null and no other descriptor but the one passed. Failures
+// throw std::system_error.
 struct SpawnOptions {
     int passFd = -1;         // when set, the child gets this descriptor as its fd 3
     bool newSession = false; // the child outlives this process's session
