@@ -17,15 +17,18 @@ namespace {
 // $1 program, $2 installation, $3 new tree, $4 where the old tree goes,
 // $5 the new version, $6 the update hook marker; fd 3 reaches end of file when the program has
 // ended. When the swap fails the old tree is put back; the program starts either way.
+// mv -T renames a folder to exactly the name given: where a folder of that
+// name is left over (one rm could not remove) it fails instead of moving the
+// tree into it, so a leftover never comes back as the installation.
 constexpr const char *kSwapScript = R"(read -r _ <&3
 exec 3<&-
 rm -rf -- "$4"
-if mv -- "$2" "$4"; then
-    if mv -- "$3" "$2"; then
+if mv -T -- "$2" "$4"; then
+    if mv -T -- "$3" "$2"; then
         "$1" "$6" "$5"
         rm -rf -- "$4"
     else
-        mv -- "$4" "$2"
+        mv -T -- "$4" "$2"
     fi
 fi
 exec "$1"

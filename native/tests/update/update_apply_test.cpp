@@ -181,5 +181,31 @@ TEST_F(UpdateApplyTest, APackageWithoutTheProgramFailsBeforeTheProcessEnds) {
     EXPECT_FALSE(endedWith.has_value());
 }
 
+// A leftover tree from an earlier swap that cannot be removed (here: an rm
+// that fails) must never take part in the swap: the old tree must not go
+// into it, nor it, with the old tree inside, come back as the installation
+// when the swap has to be undone (here: the new tree is missing).
+TEST_F(UpdateApplyTest, ALeftoverPreviousTreeIsNeverRestored) {
+    install("0.3.2");
+    const ApplyHelper helper{Installation(exePath)};
+    const std::filesystem::path stale = helper.previousFolder() / "Quorlan";
+    writeText(stale, "#!/bin/sh\necho \"stale:$*\" >> '" + programLog.string() + "'\n");
+    std::filesystem::permissions(stale, std::filesystem::perms::owner_all);
+    const std::filesystem::path failingRm = home.path() / "bin" / "rm";
+    writeText(failingRm, "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(failingRm, std::filesystem::perms::owner_all);
+    ScopedEnvironment environment;
+    environment.set("PATH", (home.path() / "bin").string() + ":" + std::getenv("PATH"));
+
+    StartedHelper started = helper.start("0.3.3");
+    started.programAlive.reset();
+
+    EXPECT_EQ(waitForExit(started.pid), 0);
+    EXPECT_EQ(readText(programLog), "old:\n");
+    EXPECT_NE(readText(exePath).find("old:"), std::string::npos);
+    EXPECT_EQ(Installation(exePath).markedVersion(), "0.3.2");
+    EXPECT_NE(readText(stale).find("stale:"), std::string::npos);
+}
+
 } // namespace
 } // namespace quorlan::native::test
