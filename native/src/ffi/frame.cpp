@@ -1,6 +1,6 @@
 #include "ffi/frame.h"
 
-#include "ffi/utf8.h"
+#include "util/utf8.h"
 
 #include <cstdio>
 #include <cstdlib>

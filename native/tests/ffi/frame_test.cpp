@@ -1,7 +1,7 @@
 // The frame's paths that real bodies cannot reach on demand: faults, output
 // hand-over, flags, and strict UTF-8.
 #include "ffi/frame.h"
-#include "ffi/utf8.h"
+#include "util/utf8.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,0 +1,56 @@
+#include "util/utf8.h"
+
+#include <cstdint>
+
+namespace quorlan::native {
+
+Utf8Step decodeUtf8At(std::string_view text, std::size_t index) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[index + i]); };
+    const std::uint8_t lead = byte(0);
+    if (lead < 0x80)
+        return {true, lead, 1};
+    std::size_t length = 0;
+    // The second byte's range rules out overlong forms, surrogates and code
+    // points above U+10FFFF; later bytes are any continuation byte.
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return {false, 0, 1};
+    }
+    char32_t codePoint = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (index + i >= text.size())
+            return {false, 0, i};
+        const std::uint8_t next = byte(i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return {false, 0, i};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return {true, codePoint, length};
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Step step = decodeUtf8At(text, i);
+        if (!step.wellFormed)
+            return false;
+        i += step.length;
+    }
+    return true;
+}
+
+} // namespace quorlan::native
