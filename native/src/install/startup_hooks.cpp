@@ -2,8 +2,8 @@
 
 #include "install/atomic_file.h"
 #include "install/installation.h"
-#include "install/utf8_text.h"
 #include "install/version.h"
+#include "util/utf8.h"
 
 namespace quorlan::native {
 

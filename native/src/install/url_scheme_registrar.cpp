@@ -4,8 +4,8 @@
 #include "install/atomic_file.h"
 #include "install/desktop_entry.h"
 #include "install/mime_apps_list.h"
-#include "install/utf8_text.h"
 #include "platform/linux/xdg_paths.h"
+#include "util/unicode_white_space.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,13 +1,13 @@
 #include "update/update_service.h"
 
 #include "ffi/ffi_error.h"
-#include "install/utf8_text.h"
 #include "lock/lock_state.h"
 #include "platform/linux/xdg_paths.h"
 #include "proxy/proxy_lookup.h"
 #include "proxy/proxy_parsers.h"
 #include "proxy/url.h"
 #include "update/updater_error.h"
+#include "util/unicode_white_space.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -53,4 +53,16 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string toUtf8Lossy(std::string_view bytes) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Step step = decodeUtf8At(bytes, i);
+        text.append(step.wellFormed ? bytes.substr(i, step.length) : kReplacement);
+        i += step.length;
+    }
+    return text;
+}
+
 } // namespace quorlan::native

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quorlan::native {
@@ -21,5 +22,10 @@ Utf8Step decodeUtf8At(std::string_view text, std::size_t index);
 
 // Whether every step of text is well formed.
 bool isValidUtf8(std::string_view text);
+
+// Text from outside the library (program arguments, file names) made into
+// UTF-8: every ill-formed sequence becomes one U+FFFD per maximal subpart,
+// the way browsers and most runtimes decode.
+std::string toUtf8Lossy(std::string_view bytes);
 
 } // namespace quorlan::native

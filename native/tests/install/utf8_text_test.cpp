@@ -1,4 +1,5 @@
-#include "install/utf8_text.h"
+#include "util/unicode_white_space.h"
+#include "util/utf8.h"
 
 #include <gtest/gtest.h>
 
