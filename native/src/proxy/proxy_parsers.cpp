@@ -2,9 +2,9 @@
 
 #include "util/ascii.h"
 #include "util/unicode_white_space.h"
+#include "util/utf8.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace quorlan::native {
 namespace {
@@ -15,42 +15,24 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The code point at text[i] and its length in bytes; a byte that does not
-// start a well-formed sequence stands for itself.
-std::pair<std::uint32_t, std::size_t> decodeAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if (length <= 1 || i + length > text.size())
-        return {lead, 1};
-    std::uint32_t codePoint = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return {lead, 1};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return {codePoint, length};
-}
-
 // The non-empty pieces of text between delimiters and white space.
 std::vector<std::string_view> splitPieces(std::string_view text, std::string_view delimiters) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto [codePoint, length] = decodeAt(text, i);
-        const bool splits = isUnicodeWhiteSpace(codePoint) ||
-                            (length == 1 && delimiters.find(text[i]) != std::string_view::npos);
+        // An ill-formed sequence is part of a piece, never a split.
+        const Utf8Step step = decodeUtf8At(text, i);
+        const bool splits =
+            step.wellFormed &&
+            (isUnicodeWhiteSpace(step.codePoint) ||
+             (step.length == 1 && delimiters.find(text[i]) != std::string_view::npos));
         if (splits) {
             if (i > start)
                 pieces.push_back(text.substr(start, i - start));
-            start = i + length;
+            start = i + step.length;
         }
-        i += length;
+        i += step.length;
     }
     if (text.size() > start)
         pieces.push_back(text.substr(start));

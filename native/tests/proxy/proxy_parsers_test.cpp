@@ -35,6 +35,7 @@ TEST(ProxyParsers, ProxyListsBecomeAnswers) {
         {"p1:8080 p2:8080\tp1:8080", "http", "PROXY p1:8080; PROXY p2:8080; DIRECT"},
         {"p1:8080\xE2\x80\x83p2:9090", "http", "PROXY p1:8080; PROXY p2:9090; DIRECT"},
         {"p1:8080\xC2\xA0p2", "http", "PROXY p1:8080; PROXY p2:80; DIRECT"},
+        {"p1\xC0\xA0p2", "http", "PROXY p1\xC0\xA0p2:80; DIRECT"}, // an overlong space is none
         {"direct", "http", "DIRECT"},
         {"[::1]", "http", "PROXY [::1]:80; DIRECT"},
         {"[::1]:8080", "http", "PROXY [::1]:8080; DIRECT"},
