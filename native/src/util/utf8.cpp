@@ -9,28 +9,15 @@ Utf8Step decodeUtf8At(std::string_view text, std::size_t index) {
     const std::uint8_t lead = byte(0);
     if (lead < 0x80)
         return {true, lead, 1};
-    std::size_t length = 0;
-    // The second byte's range rules out overlong forms, surrogates and code
-    // points above U+10FFFF; later bytes are any continuation byte.
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    // Continuation bytes, C0, C1 and F5 to FF start no sequence. The second
+    // byte's range rules out overlong forms (after E0, F0), surrogates (after
+    // ED) and code points above U+10FFFF (after F4); later bytes are any
+    // continuation byte.
+    if (lead < 0xC2 || lead > 0xF4)
         return {false, 0, 1};
-    }
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const std::uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     char32_t codePoint = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if (index + i >= text.size())
