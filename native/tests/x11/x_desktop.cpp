@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -179,21 +180,9 @@ Window XDesktop::createWindow(const std::string &title, pid_t pid, int x, int y,
     XMapWindow(display_, window);
     XFlush(display_);
     waitUntil([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        bool listed = false;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_CLIENT_LIST"), 0,
-                               1024, False, XA_WINDOW, &type, &format, &count, &after,
-                               &data) == Success &&
-            data != nullptr) {
-            const auto *windows = reinterpret_cast<const unsigned long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                listed = listed || windows[i] == window;
-            XFree(data);
-        }
+        const std::vector<unsigned long> clients =
+            property(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW, 1024);
+        const bool listed = std::ranges::find(clients, window) != clients.end();
         return listed && isFramed(window);
     });
     return window;
@@ -227,54 +216,39 @@ bool XDesktop::hasProperty(Window window, const char *property) {
 }
 
 bool XDesktop::hasState(Window window, const char *state) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        const auto *atoms = reinterpret_cast<const Atom *>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            found = found || atoms[i] == atom(state);
-        XFree(data);
-    }
-    return found;
+    const std::vector<unsigned long> states = property(window, "_NET_WM_STATE", XA_ATOM, 64);
+    return std::ranges::find(states, atom(state)) != states.end();
 }
 
 bool XDesktop::isIconic(Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    bool iconic = false;
-    if (XGetWindowProperty(display_, window, atom("WM_STATE"), 0, 2, False, atom("WM_STATE"), &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        iconic = count > 0 && reinterpret_cast<const long *>(data)[0] == IconicState;
-        XFree(data);
-    }
-    return iconic;
+    const std::vector<unsigned long> state = property(window, "WM_STATE", atom("WM_STATE"), 2);
+    return !state.empty() && static_cast<long>(state[0]) == IconicState;
 }
 
 Window XDesktop::activeWindow() {
-    Atom type = None;
+    const std::vector<unsigned long> active =
+        property(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    return active.size() == 1 ? active[0] : None;
+}
+
+std::vector<unsigned long> XDesktop::property(Window window, const char *name, unsigned long type,
+                                              long maxItems) {
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    Window active = None;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display_, window, atom(name), 0, maxItems, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr) {
-        if (count == 1)
-            active = reinterpret_cast<const Window *>(data)[0];
+        // Xlib hands format-32 items over as longs.
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        if (format == 32)
+            items.assign(values, values + count);
         XFree(data);
     }
-    return active;
+    return items;
 }
 
 XDesktop::Geometry XDesktop::geometry(Window window) {

@@ -73,6 +73,9 @@ private:
     // Reparented into a window manager's frame.
     bool isFramed(Window window);
     unsigned long atom(const char *name);
+    // A format-32 property of at most maxItems items; empty when unset.
+    std::vector<unsigned long> property(Window window, const char *name, unsigned long type,
+                                        long maxItems);
     void drainEvents();
 
     pid_t server_ = -1;
