@@ -4,60 +4,21 @@
 #include "power/away_detector.h"
 #include "temp_env.h"
 #include "virtual_monitor.h"
+#include "xvfb_server.h"
 
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace quorlan::native {
 namespace {
 
-// An Xvfb of its own on a free display number; skipped where Xvfb is absent.
-class XvfbServer {
-public:
-    XvfbServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
-                  "-screen", "0", "800x600x24", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        // The server writes its display number once it accepts clients.
-        pollfd ready{pipeFds[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&ready, 1, 30000) == 1 && read(pipeFds[0], number, sizeof number - 1) > 0)
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        close(pipeFds[0]);
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string &display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class X11WindowSystemTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { server_ = new XvfbServer(); }
+    static void SetUpTestSuite() { server_ = new test::XvfbServer("800x600"); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -111,13 +72,13 @@ protected:
         return AwayDetector(windows, getpid()).awayNow();
     }
 
-    static XvfbServer *server_;
+    static test::XvfbServer *server_;
     test::ScopedEnvironment environment_;
     xcb_connection_t *connection_ = nullptr;
     xcb_window_t root_ = 0;
 };
 
-XvfbServer *X11WindowSystemTest::server_ = nullptr;
+test::XvfbServer *X11WindowSystemTest::server_ = nullptr;
 
 TEST_F(X11WindowSystemTest, ReadsTheActiveWindowAndItsProcess) {
     const xcb_window_t exam = makeWindow(static_cast<std::uint32_t>(getpid()), std::nullopt);

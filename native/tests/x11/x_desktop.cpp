@@ -24,28 +24,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<std::string> findProgram(const std::string &name) {
-    const char *path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(folders.substr(start, end - start)) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-pid_t spawn(const std::vector<std::string> &arguments, posix_spawn_file_actions_t *actions) {
+pid_t spawn(const std::vector<std::string> &arguments) {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, arguments[0].c_str(), actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start " + arguments[0]);
     return pid;
 }
@@ -75,32 +60,15 @@ XDesktop::XDesktop() {
         start();
     } catch (...) {
         stop(windowManager_);
-        stop(server_);
         throw;
     }
 }
 
 void XDesktop::start() {
-    // Xvfb picks a free display number and writes it to the pipe.
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    server_ = spawn({*findProgram("Xvfb"), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                     "1280x800x24", "-nolisten", "tcp"},
-                    &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(pipeFds[0]);
-    if (number.empty())
+    server_.emplace("1280x800");
+    if (server_->display().empty())
         throw std::runtime_error("Xvfb did not start");
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", server_->display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("XDG_SESSION_TYPE");
 
@@ -117,7 +85,7 @@ void XDesktop::start() {
     char folder[] = "/tmp/quorlan-openbox-XXXXXX";
     configHome_ = mkdtemp(folder);
     setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-    windowManager_ = spawn({*openbox, "--sm-disable"}, nullptr);
+    windowManager_ = spawn({*openbox, "--sm-disable"});
     // openbox names itself before it manages windows: it is ready once a
     // probe window gets a frame.
     const Window probe =
@@ -142,7 +110,6 @@ XDesktop::~XDesktop() {
     if (display_ != nullptr)
         XCloseDisplay(display_);
     stop(windowManager_);
-    stop(server_);
     if (!configHome_.empty())
         std::filesystem::remove_all(configHome_);
 }

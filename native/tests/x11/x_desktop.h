@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xvfb_server.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -78,7 +80,7 @@ private:
                                         long maxItems);
     void drainEvents();
 
-    pid_t server_ = -1;
+    std::optional<XvfbServer> server_;
     pid_t windowManager_ = -1;
     std::string configHome_;
     Display *display_ = nullptr;
