@@ -57,31 +57,29 @@ void Database::throwClosed() {
 }
 
 QCoro::Task<std::vector<SqlRow>> Database::select(std::string sql, SqlParams params) {
-    co_return co_await run(
-        [sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
-            return connection.select(sql, params);
-        });
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
+        return connection.select(sql, params);
+    });
 }
 
 QCoro::Task<std::int64_t> Database::execute(std::string sql, SqlParams params) {
-    co_return co_await run(
-        [sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
-            return connection.execute(sql, params);
-        });
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
+        return connection.execute(sql, params);
+    });
 }
 
 QCoro::Task<std::int64_t> Database::insert(std::string sql, SqlParams params) {
-    co_return co_await run(
-        [sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
-            return connection.insert(sql, params);
-        });
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection &connection) {
+        return connection.insert(sql, params);
+    });
 }
 
 QCoro::Task<> Database::close() {
     auto worker = std::move(worker_);
     if (!worker)
         co_return;
-    co_await worker->run([session = session_] { session->connection.reset(); });
+    auto job = [session = session_] { session->connection.reset(); };
+    co_await worker->run(std::move(job));
     // The worker leaves here, on the UI thread, its queue empty.
 }
 

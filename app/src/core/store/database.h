@@ -69,8 +69,12 @@ template <typename Fn>
 QCoro::Task<std::invoke_result_t<Fn &, SqliteConnection &>> Database::run(Fn fn) {
     if (!worker_)
         throwClosed();
-    co_return co_await worker_->run(
-        [session = session_, fn = std::move(fn)]() mutable { return fn(connectionOf(*session)); });
+    // A named job, not a temporary inside the co_await: GCC 12 destroys such
+    // temporaries twice.
+    auto job = [session = session_, fn = std::move(fn)]() mutable {
+        return fn(connectionOf(*session));
+    };
+    co_return co_await worker_->run(std::move(job));
 }
 
 template <typename Fn>
