@@ -121,8 +121,8 @@ TEST_F(DatabaseTest, ANestedTransactionRollsBackAloneAndTheOuterOneRollsBackAll)
         {true, true, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "inner fails " << c.innerFails << ", outer fails "
-                                        << c.outerFails);
+        SCOPED_TRACE(testing::Message()
+                     << "inner fails " << c.innerFails << ", outer fails " << c.outerFails);
         auto db = open();
         await(db->execute("DELETE FROM item"));
         bool outerFailed = false;
@@ -148,9 +148,8 @@ TEST_F(DatabaseTest, ANestedTransactionRollsBackAloneAndTheOuterOneRollsBackAll)
         EXPECT_EQ(outerFailed, c.outerFails);
         EXPECT_EQ(names(*db), c.kept);
         // The connection is usable and outside any transaction afterwards.
-        EXPECT_FALSE(await(db->run([](SqliteConnection &connection) {
-            return connection.inTransaction();
-        })));
+        EXPECT_FALSE(await(
+            db->run([](SqliteConnection &connection) { return connection.inTransaction(); })));
         await(db->close());
     }
 }
@@ -216,12 +215,9 @@ TEST_F(DatabaseTest, BoundValuesStayValues) {
 TEST_F(DatabaseTest, EveryStorageClassRoundTrips) {
     auto db = open();
     const SqlValue values[] = {
-        nullptr,
-        std::int64_t{-9007199254740993},
-        2.5,
-        std::string("caf\xc3\xa9"),
-        std::string(),
-        SqlBlob{0, 1, 255},
+        nullptr,       std::int64_t{-9007199254740993},
+        2.5,           std::string("caf\xc3\xa9"),
+        std::string(), SqlBlob{0, 1, 255},
         SqlBlob{}, // an empty blob stays a blob, not NULL
     };
     for (const SqlValue &value : values) {
@@ -233,7 +229,7 @@ TEST_F(DatabaseTest, EveryStorageClassRoundTrips) {
 
 TEST_F(DatabaseTest, StatementsOfTwoCallersRunOneAtATimeInTheOrderIssued) {
     auto db = open();
-    await(db->execute("SELECT 1")); // opened
+    await(db->execute("SELECT 1"));                            // opened
     auto order = std::make_shared<std::vector<std::string>>(); // worker only, until awaited
     auto busy = std::make_shared<std::atomic<int>>(0);
     auto overlapped = std::make_shared<std::atomic<bool>>(false);

@@ -89,7 +89,8 @@ TEST_F(HomeCacheTest, ABrokenPayloadReadsAsNoneAndTheRowStays) {
         document.erase("student");
         return document.dump();
     }();
-    for (const std::string &payload : {std::string("not json"), std::string("[]"), withoutStudent}) {
+    for (const std::string &payload :
+         {std::string("not json"), std::string("[]"), withoutStudent}) {
         SCOPED_TRACE(payload);
         await(db->execute("INSERT OR REPLACE INTO home_cache (id, etag, payload, fetched_wall_ms) "
                           "VALUES (1, NULL, ?1, 0)",
@@ -106,8 +107,8 @@ TEST_F(HomeCacheTest, InstantsAreStoredRoundedDownToTheMillisecond) {
     };
     const Case cases[] = {
         {Instant(1'999us), 1},
-        {Instant(-1us), -1},      // 1969-12-31T23:59:59.999999Z
-        {Instant(-1'500us), -2},  // not -1: down, not toward zero
+        {Instant(-1us), -1},     // 1969-12-31T23:59:59.999999Z
+        {Instant(-1'500us), -2}, // not -1: down, not toward zero
         {Instant(-2'000us), -2},
     };
     for (const Case &c : cases) {

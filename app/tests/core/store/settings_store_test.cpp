@@ -82,8 +82,11 @@ TEST_F(UserStoreTest, LibraryFiltersAreOnlyAnObject) {
         bool read;
     };
     const Case cases[] = {
-        {R"({"subject": "MATH"})", true}, {"{}", true},  {R"(["MATH"])", false},
-        {R"("MATH")", false},             {"null", false},
+        {R"({"subject": "MATH"})", true},
+        {"{}", true},
+        {R"(["MATH"])", false},
+        {R"("MATH")", false},
+        {"null", false},
     };
     auto store = openStore();
     EXPECT_EQ(store->settings().libraryFilters(), std::nullopt);
@@ -131,10 +134,9 @@ TEST_F(UserStoreTest, ASettingThatIsNotJsonIsLeftOutAndStaysInTheTable) {
     await(store->settings().load());
     EXPECT_EQ(store->settings().updateChannel(), UpdateChannel::beta);
     EXPECT_EQ(store->settings().value("library.filters"), std::nullopt);
-    EXPECT_EQ(await(store->database().select("SELECT COUNT(*) AS n FROM settings"))
-                  .at(0)
-                  .integer("n"),
-              2);
+    EXPECT_EQ(
+        await(store->database().select("SELECT COUNT(*) AS n FROM settings")).at(0).integer("n"),
+        2);
     await(store->close());
 }
 
