@@ -29,14 +29,13 @@ std::unique_ptr<FfiNativeBridge> FfiNativeBridge::open(const std::vector<std::st
             continue;
         }
         // Never closed: the library lives as long as the process.
-        return std::make_unique<FfiNativeBridge>(
-            NativeCalls(QnBindings::lookUp(answer.library)), candidate, timers);
+        return std::make_unique<FfiNativeBridge>(NativeCalls(QnBindings::lookUp(answer.library)),
+                                                 candidate, timers);
     }
     throw NativeLibraryUnavailable(std::move(failures));
 }
 
-FfiNativeBridge::FfiNativeBridge(NativeCalls calls, std::string libraryPath,
-                                 TimerScheduler &timers)
+FfiNativeBridge::FfiNativeBridge(NativeCalls calls, std::string libraryPath, TimerScheduler &timers)
     : calls_(calls)
     , libraryPath_(std::move(libraryPath))
     , timers_(timers) {}
@@ -52,10 +51,11 @@ void FfiNativeBridge::registerProtocol(const std::string &executablePath) {
 }
 
 QCoro::Task<LegacyUninstall> FfiNativeBridge::uninstallLegacy() {
-    const std::string json = co_await runOnOwnBinding(libraryPath_, [](const NativeCalls &calls) {
+    // Each task is started apart from its co_await (see runOnOwnBinding).
+    auto done = runOnOwnBinding(libraryPath_, [](const NativeCalls &calls) {
         return calls.stringOut("qn_uninstall_legacy", calls.bindings().uninstallLegacy);
     });
-    co_return readJsonText<LegacyUninstall>(json);
+    co_return readJsonText<LegacyUninstall>(co_await done);
 }
 
 PrecheckReport FfiNativeBridge::precheck(bool strict) {
@@ -101,7 +101,8 @@ bool FfiNativeBridge::awayNow() {
 }
 
 std::optional<BatteryStatus> FfiNativeBridge::battery() {
-    return BatteryStatus::fromJson(calls_.stringOut("qn_battery_json", calls_.bindings().batteryJson));
+    return BatteryStatus::fromJson(
+        calls_.stringOut("qn_battery_json", calls_.bindings().batteryJson));
 }
 
 LockdownProof FfiNativeBridge::prove(std::int64_t attemptId, const std::string &nonce) {
@@ -128,9 +129,8 @@ QByteArray FfiNativeBridge::unprotect(const QByteArray &protectedBytes) {
 }
 
 std::string FfiNativeBridge::proxyFor(const std::string &url) {
-    return calls_.stringOut("qn_proxy_for", [&](char **slot) {
-        return calls_.bindings().proxyFor(url.c_str(), slot);
-    });
+    return calls_.stringOut(
+        "qn_proxy_for", [&](char **slot) { return calls_.bindings().proxyFor(url.c_str(), slot); });
 }
 
 void FfiNativeBridge::keepAwake(bool on) {
@@ -138,13 +138,14 @@ void FfiNativeBridge::keepAwake(bool on) {
 }
 
 QCoro::Task<UpdateInfo> FfiNativeBridge::checkUpdate(std::string channel, std::string feedUrl) {
-    const std::string json = co_await runOnOwnBinding(
-        libraryPath_, [channel = std::move(channel), feedUrl = std::move(feedUrl)](const NativeCalls &calls) {
-            return calls.stringOut("qn_update_check", [&](char **slot) {
-                return calls.bindings().updateCheck(feedUrl.c_str(), channel.c_str(), slot);
-            });
+    auto check = [channel = std::move(channel),
+                  feedUrl = std::move(feedUrl)](const NativeCalls &calls) {
+        return calls.stringOut("qn_update_check", [&](char **slot) {
+            return calls.bindings().updateCheck(feedUrl.c_str(), channel.c_str(), slot);
         });
-    co_return readJsonText<UpdateInfo>(json);
+    };
+    auto done = runOnOwnBinding(libraryPath_, std::move(check));
+    co_return readJsonText<UpdateInfo>(co_await done);
 }
 
 QCoro::Task<> FfiNativeBridge::downloadUpdate(ProgressCallback onProgress) {
@@ -153,18 +154,18 @@ QCoro::Task<> FfiNativeBridge::downloadUpdate(ProgressCallback onProgress) {
     // download has started.
     auto lastReported = std::make_shared<int>(-1);
     TimerHandle ticks = timers_.scheduleRepeating(
-        kProgressInterval,
-        [lastReported, onProgress, progress = calls_.bindings().updateProgress] {
+        kProgressInterval, [lastReported, onProgress, progress = calls_.bindings().updateProgress] {
             const int value = progress();
             if (value >= 0 && value != *lastReported) {
                 *lastReported = value;
                 onProgress(value);
             }
         });
-    const Outcome<void> downloaded = co_await awaitOutcome(runOnOwnBinding(
-        libraryPath_, [](const NativeCalls &calls) {
-            calls.checkRc(calls.bindings().updateDownload(), "qn_update_download");
-        }));
+    auto download = runOnOwnBinding(libraryPath_, [](const NativeCalls &calls) {
+        calls.checkRc(calls.bindings().updateDownload(), "qn_update_download");
+    });
+    auto settled = awaitOutcome(std::move(download));
+    const Outcome<void> downloaded = co_await settled;
     ticks.cancel();
     downloaded.get();
     if (*lastReported < 100)

@@ -16,8 +16,7 @@ NativeLoad NativeLoad::attempt(TimerScheduler &timers) {
     }
 }
 
-NativeLoad NativeLoad::attempt(const std::vector<std::string> &candidates,
-                               TimerScheduler &timers) {
+NativeLoad NativeLoad::attempt(const std::vector<std::string> &candidates, TimerScheduler &timers) {
     try {
         return {FfiNativeBridge::open(candidates, timers), std::nullopt};
     } catch (const NativeLibraryUnavailable &error) {

@@ -16,8 +16,8 @@ namespace quorlan {
 // texts) and what it returns. A failure to open or bind the library, or what
 // the job throws, is thrown again by the task on the UI loop.
 template <class Job>
-QCoro::Task<std::invoke_result_t<Job &, const NativeCalls &>> runOnOwnBinding(std::string libraryPath,
-                                                                              Job job) {
+QCoro::Task<std::invoke_result_t<Job &, const NativeCalls &>>
+runOnOwnBinding(std::string libraryPath, Job job) {
     using Result = std::invoke_result_t<Job &, const NativeCalls &>;
     BackgroundWorker worker(QStringLiteral("quorlan_native call"));
     auto work = [path = std::move(libraryPath), job = std::move(job)]() mutable -> Result {
@@ -25,10 +25,13 @@ QCoro::Task<std::invoke_result_t<Job &, const NativeCalls &>> runOnOwnBinding(st
         const NativeCalls calls(QnBindings::lookUp(library.get()));
         return job(calls);
     };
+    // Started apart from the co_await: GCC 12 mishandles temporaries with
+    // destructors inside an awaited expression.
+    auto done = worker.run(std::move(work));
     if constexpr (std::is_void_v<Result>)
-        co_await worker.run(std::move(work));
+        co_await done;
     else
-        co_return co_await worker.run(std::move(work));
+        co_return co_await done;
 }
 
 } // namespace quorlan

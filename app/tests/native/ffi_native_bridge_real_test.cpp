@@ -17,6 +17,11 @@ namespace {
 // The built native library, its data and key files inside a temporary user.
 class RealBridge : public ::testing::Test {
 protected:
+    RealBridge() {
+        // Away-from-the-window reads the desktop; without one it is false.
+        user.environment().set("DISPLAY", std::nullopt);
+    }
+
     TestUser user;
     FakeTime time;
     std::unique_ptr<FfiNativeBridge> bridge = FfiNativeBridge::open({QUORLAN_NATIVE_PATH}, time);
@@ -51,6 +56,7 @@ TEST_F(RealBridge, AFailingCallCarriesItsOpAndTheLibrarysText) {
 TEST_F(RealBridge, QueriesAnswerWithoutALockdown) {
     EXPECT_EQ(bridge->version(), "0.2.0");
     EXPECT_FALSE(bridge->heartbeat());
+    EXPECT_FALSE(bridge->awayNow());
     const PrecheckReport report = bridge->precheck();
     EXPECT_GE(report.displays, 0);
     const auto battery = bridge->battery();

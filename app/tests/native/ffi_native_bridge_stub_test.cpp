@@ -145,7 +145,8 @@ TEST_F(StubBridge, OnlyStatusOneIsTrue) {
 
 TEST_F(StubBridge, DownloadReportsEachNewPercentThenOneHundred) {
     std::vector<int> reported;
-    auto result = observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
+    auto result =
+        observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
     time.advance(250ms); // still idle: -1 is not reported
     for (const int progress : {0, 40, 40, 99}) {
         stub.progress = progress;
@@ -160,7 +161,8 @@ TEST_F(StubBridge, DownloadReportsEachNewPercentThenOneHundred) {
 
 TEST_F(StubBridge, DownloadThatSawOneHundredDoesNotRepeatIt) {
     std::vector<int> reported;
-    auto result = observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
+    auto result =
+        observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
     stub.progress = 100;
     time.advance(500ms);
     quorlan::test::finishStubDownload(STUB_LIBRARY, 0);
@@ -171,7 +173,8 @@ TEST_F(StubBridge, DownloadThatSawOneHundredDoesNotRepeatIt) {
 TEST_F(StubBridge, FailedDownloadIsRaisedAgainAndReportsNothingMore) {
     std::vector<int> reported;
     stub.error = "qn_update_download: the feed went away";
-    auto result = observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
+    auto result =
+        observe(bridge->downloadUpdate([&](int percent) { reported.push_back(percent); }));
     stub.progress = 30;
     time.advance(250ms);
     quorlan::test::finishStubDownload(STUB_LIBRARY, -6);

@@ -62,10 +62,9 @@ TEST(NativeLoad, EveryRefusalIsListedInOrder) {
         FfiNativeBridge::open(candidates, time);
         ADD_FAILURE() << "opened";
     } catch (const NativeLibraryUnavailable &error) {
-        EXPECT_EQ(error.failures(),
-                  (std::vector<std::string>{"/nonexistent/a.so: " + refusalOf("/nonexistent/a.so"),
-                                            "libquorlan-none.so: " +
-                                                refusalOf("libquorlan-none.so")}));
+        EXPECT_EQ(error.failures(), (std::vector<std::string>{
+                                        "/nonexistent/a.so: " + refusalOf("/nonexistent/a.so"),
+                                        "libquorlan-none.so: " + refusalOf("libquorlan-none.so")}));
     }
     const NativeLoad load = NativeLoad::attempt(candidates, time);
     EXPECT_EQ(load.bridge, nullptr);

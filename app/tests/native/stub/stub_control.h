@@ -16,7 +16,7 @@ struct StubControl {
     std::size_t outBytes = 0; // length of a byte output on success
 
     int outTextFrees = 0; // releases of the last out text written
-    int bytesFrees = 0; // non-null buffers given to qn_free_bytes
+    int bytesFrees = 0;   // non-null buffers given to qn_free_bytes
     std::size_t lastFreedSize = 0;
     std::size_t lastInputSize = 0;
     // Whether the last byte input was all zeros when the binding next called

@@ -91,7 +91,9 @@ __attribute__((visibility("default"))) void stub_finish_download(std::int32_t st
     downloadDone.notify_all();
 }
 
-const char *qn_version(void) { return "stub"; }
+const char *qn_version(void) {
+    return "stub";
+}
 
 char *qn_last_error(void) {
     checkWiped();
@@ -128,25 +130,57 @@ int32_t qn_open(const uint8_t *in, size_t len, uint8_t **out, size_t *outLen) {
     return bytesOut(in, len, out, outLen);
 }
 
-int32_t qn_pkce_new(char **, char **) { return QN_E_INTERNAL; }
-int32_t qn_init(intptr_t, const char *) { return QN_E_INTERNAL; }
-int32_t qn_startup(int32_t, const char *const *) { return QN_E_INTERNAL; }
+int32_t qn_pkce_new(char **, char **) {
+    return QN_E_INTERNAL;
+}
+int32_t qn_init(intptr_t, const char *) {
+    return QN_E_INTERNAL;
+}
+int32_t qn_startup(int32_t, const char *const *) {
+    return QN_E_INTERNAL;
+}
 
-int32_t qn_lock_enter_ex(uint32_t, char **out) { return textOut(out); }
-int32_t qn_lock_exit(void) { return answer(); }
-int32_t qn_heartbeat(void) { return answer(); }
-int32_t qn_away_now(void) { return answer(); }
-int32_t qn_keep_awake(int32_t) { return answer(); }
-int32_t qn_precheck_json_ex(uint32_t, char **out) { return textOut(out); }
-int32_t qn_close_app(const char *) { return answer(); }
+int32_t qn_lock_enter_ex(uint32_t, char **out) {
+    return textOut(out);
+}
+int32_t qn_lock_exit(void) {
+    return answer();
+}
+int32_t qn_heartbeat(void) {
+    return answer();
+}
+int32_t qn_away_now(void) {
+    return answer();
+}
+int32_t qn_keep_awake(int32_t) {
+    return answer();
+}
+int32_t qn_precheck_json_ex(uint32_t, char **out) {
+    return textOut(out);
+}
+int32_t qn_close_app(const char *) {
+    return answer();
+}
 #ifndef STUB_LACKS_PROVE
-int32_t qn_prove(int64_t, const char *, char **out) { return textOut(out); }
+int32_t qn_prove(int64_t, const char *, char **out) {
+    return textOut(out);
+}
 #endif
-int32_t qn_battery_json(char **out) { return textOut(out); }
-int32_t qn_proxy_for(const char *, char **out) { return textOut(out); }
-int32_t qn_register_protocol(const char *) { return answer(); }
-int32_t qn_uninstall_legacy(char **out) { return textOut(out); }
-int32_t qn_update_check(const char *, const char *, char **out) { return textOut(out); }
+int32_t qn_battery_json(char **out) {
+    return textOut(out);
+}
+int32_t qn_proxy_for(const char *, char **out) {
+    return textOut(out);
+}
+int32_t qn_register_protocol(const char *) {
+    return answer();
+}
+int32_t qn_uninstall_legacy(char **out) {
+    return textOut(out);
+}
+int32_t qn_update_check(const char *, const char *, char **out) {
+    return textOut(out);
+}
 
 int32_t qn_update_download(void) {
     std::unique_lock lock(downloadMutex);
@@ -157,7 +191,11 @@ int32_t qn_update_download(void) {
     return *downloadStatus;
 }
 
-int32_t qn_update_progress(void) { return control.progress; }
-int32_t qn_update_apply_restart(void) { return answer(); }
+int32_t qn_update_progress(void) {
+    return control.progress;
+}
+int32_t qn_update_apply_restart(void) {
+    return answer();
+}
 
 } // extern "C"
