@@ -19,8 +19,7 @@ std::unique_ptr<ExamStore> ExamStore::open(const std::filesystem::path &dataRoot
     std::filesystem::create_directories(dataRoot);
     const AppPaths paths(dataRoot);
     std::filesystem::create_directories(paths.mediaDir());
-    return std::make_unique<ExamStore>(dataRoot / examDbFileName(userId), native,
-                                       paths.mediaDir());
+    return std::make_unique<ExamStore>(dataRoot / examDbFileName(userId), native, paths.mediaDir());
 }
 
 QCoro::Task<> ExamStore::close() {
@@ -46,9 +45,8 @@ SqlBlob ExamStore::seal(std::string_view text) {
 }
 
 std::string ExamStore::unseal(const SqlBlob &sealed) {
-    const QByteArray plain = native_.unseal(
-        QByteArray(reinterpret_cast<const char *>(sealed.data()),
-                   static_cast<qsizetype>(sealed.size())));
+    const QByteArray plain = native_.unseal(QByteArray(
+        reinterpret_cast<const char *>(sealed.data()), static_cast<qsizetype>(sealed.size())));
     // Strict: a malformed sequence fails instead of turning into U+FFFD.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     [[maybe_unused]] const QString checked = decoder.decode(plain);

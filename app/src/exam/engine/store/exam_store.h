@@ -81,8 +81,7 @@ public:
     // The newest practice attempt of the test that has not ended.
     QCoro::Task<std::optional<AttemptRecord>> latestOpenPractice(std::int64_t practiceTestId);
     // Never lowers the stored version.
-    QCoro::Task<> setServerState(std::int64_t attemptId, AttemptState state,
-                                 std::int64_t version);
+    QCoro::Task<> setServerState(std::int64_t attemptId, AttemptState state, std::int64_t version);
     QCoro::Task<> setLocalPhase(std::int64_t attemptId, std::string phase,
                                 std::optional<std::int64_t> activeModuleId = std::nullopt);
     Step<void> localPhaseStep(std::int64_t attemptId, std::string phase,

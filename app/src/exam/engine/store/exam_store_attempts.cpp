@@ -1,8 +1,7 @@
 // The attempt rows: made when an attempt is first opened here, updated
 // during the sitting, marked terminal at its end; never deleted.
-#include "exam/engine/store/exam_store.h"
-
 #include "core/store/sqlite_connection.h"
+#include "exam/engine/store/exam_store.h"
 #include "exam/engine/store/stored_row.h"
 
 namespace quorlan {
@@ -62,8 +61,8 @@ QCoro::Task<> ExamStore::upsertAttempt(AttemptRecord record) {
 
 QCoro::Task<std::optional<AttemptRecord>> ExamStore::attemptById(std::int64_t attemptId) {
     SqlParams params{attemptId};
-    const auto rows = co_await database_.select("SELECT * FROM attempt WHERE id = ?1",
-                                                std::move(params));
+    const auto rows =
+        co_await database_.select("SELECT * FROM attempt WHERE id = ?1", std::move(params));
     if (rows.empty())
         co_return std::nullopt;
     co_return readAttemptRecord(rows.front(), unsealer());

@@ -1,8 +1,7 @@
 // The answers journal, the answer state derived from it, and question
 // content by hash.
-#include "exam/engine/store/exam_store.h"
-
 #include "core/store/sqlite_connection.h"
+#include "exam/engine/store/exam_store.h"
 #include "exam/engine/store/stored_enum.h"
 #include "exam/engine/store/stored_row.h"
 

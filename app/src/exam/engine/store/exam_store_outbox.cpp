@@ -1,7 +1,6 @@
 // The outbox rows: writes owed to the backend, sent by the outbox sender.
-#include "exam/engine/store/exam_store.h"
-
 #include "core/store/sqlite_connection.h"
+#include "exam/engine/store/exam_store.h"
 #include "exam/engine/store/stored_enum.h"
 #include "exam/engine/store/stored_row.h"
 
@@ -16,18 +15,17 @@ constexpr const char *kUnsent = "state IN ('pending', 'inflight', 'parked')";
 // An attempt without a row changes nothing.
 void raiseAckedSeq(SqliteConnection &connection, std::int64_t attemptId, std::int64_t moduleId,
                    std::int64_t seq) {
-    const auto rows =
-        connection.select("SELECT acked_seq FROM attempt WHERE id = ?1", {attemptId});
+    const auto rows = connection.select("SELECT acked_seq FROM attempt WHERE id = ?1", {attemptId});
     if (rows.empty())
         return;
     Json acked = parseJson(rows.front().text("acked_seq"));
     const std::string key = std::to_string(moduleId);
-    const std::int64_t stored =
-        JsonReader::of(acked).optInt(key).value_or(std::int64_t{-1});
+    const std::int64_t stored = JsonReader::of(acked).optInt(key).value_or(std::int64_t{-1});
     if (stored >= seq)
         return;
     acked[key] = seq;
-    connection.execute("UPDATE attempt SET acked_seq = ?2 WHERE id = ?1", {attemptId, acked.dump()});
+    connection.execute("UPDATE attempt SET acked_seq = ?2 WHERE id = ?1",
+                       {attemptId, acked.dump()});
 }
 
 } // namespace
@@ -97,9 +95,8 @@ QCoro::Task<> ExamStore::markSent(OutboxItem item, bool applied,
         if (serverState)
             serverStateOn(connection, attemptId, serverState->first, serverState->second);
         if (applied && module && seq) {
-            connection.transaction([&](SqliteConnection &inner) {
-                raiseAckedSeq(inner, attemptId, *module, *seq);
-            });
+            connection.transaction(
+                [&](SqliteConnection &inner) { raiseAckedSeq(inner, attemptId, *module, *seq); });
         }
     };
     co_await database_.transaction(std::move(job));
@@ -161,8 +158,8 @@ QCoro::Task<std::int64_t> ExamStore::countUnsent(std::int64_t attemptId, OutboxL
 }
 
 QCoro::Task<std::int64_t> ExamStore::countAllUnsent() {
-    const auto rows = co_await database_.select(
-        std::string("SELECT COUNT(*) AS n FROM outbox WHERE ") + kUnsent);
+    const auto rows =
+        co_await database_.select(std::string("SELECT COUNT(*) AS n FROM outbox WHERE ") + kUnsent);
     co_return rows.front().integer("n");
 }
 
@@ -198,9 +195,8 @@ QCoro::Task<std::vector<std::string>> ExamStore::unsentOffscreenEventIds(std::in
         if (item.kind != OutboxKind::offscreen)
             continue;
         const auto found = item.payload.find("event_id");
-        ids.push_back(found != item.payload.end() && found->is_string()
-                          ? found->get<std::string>()
-                          : item.idemKey);
+        ids.push_back(found != item.payload.end() && found->is_string() ? found->get<std::string>()
+                                                                        : item.idemKey);
     }
     co_return ids;
 }

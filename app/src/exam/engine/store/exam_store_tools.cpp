@@ -1,7 +1,6 @@
 // The tools state of an attempt (annotations, notes, graphing calculator,
 // view) keyed by attempt ref, and the media index.
 #include "exam/engine/store/exam_store.h"
-
 #include "exam/engine/store/stored_row.h"
 
 namespace quorlan {
@@ -12,8 +11,8 @@ QCoro::Task<> ExamStore::writeAnnotations(std::string attemptRef, std::int64_t q
     Json list = Json::array();
     for (const Annotation &annotation : data)
         list.push_back(annotation.toJson());
-    SqlParams params{std::move(attemptRef), questionId, std::string(toWire(container)),
-                     list.dump(), std::int64_t{dirty ? 1 : 0}};
+    SqlParams params{std::move(attemptRef), questionId, std::string(toWire(container)), list.dump(),
+                     std::int64_t{dirty ? 1 : 0}};
     co_await database_.execute(
         "INSERT INTO annotation (attempt_ref, target_id, container, data, dirty) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_ref, target_id, container) "
@@ -117,8 +116,8 @@ QCoro::Task<std::optional<MediaRow>> ExamStore::mediaRow(std::string key) {
 }
 
 QCoro::Task<> ExamStore::upsertMedia(MediaRow row, std::int64_t wallMs) {
-    SqlParams params{std::move(row.key), std::move(row.path), row.bytes,
-                     std::move(row.contentType), wallMs};
+    SqlParams params{std::move(row.key), std::move(row.path), row.bytes, std::move(row.contentType),
+                     wallMs};
     co_await database_.execute(
         "INSERT INTO media (key, path, bytes, content_type, last_used) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (key) DO UPDATE SET path = excluded.path, "
@@ -129,8 +128,7 @@ QCoro::Task<> ExamStore::upsertMedia(MediaRow row, std::int64_t wallMs) {
 
 QCoro::Task<> ExamStore::touchMedia(std::string key, std::int64_t wallMs) {
     SqlParams params{std::move(key), wallMs};
-    co_await database_.execute("UPDATE media SET last_used = ?2 WHERE key = ?1",
-                               std::move(params));
+    co_await database_.execute("UPDATE media SET last_used = ?2 WHERE key = ?1", std::move(params));
 }
 
 } // namespace quorlan

@@ -139,7 +139,8 @@ TEST_F(ExamStoreTest, TheLatestOpenPracticeIsTheNewestUnfinishedOneOfThatTest) {
                         {4, AttemptKind::midterm, 5, false},
                         {5, AttemptKind::pastpaper, 6, false}};
     for (const Row &row : rows) {
-        await(store->upsertAttempt(AttemptRecord{.id = row.id, .kind = row.kind, .refId = row.ref}));
+        await(
+            store->upsertAttempt(AttemptRecord{.id = row.id, .kind = row.kind, .refId = row.ref}));
         if (row.ended)
             await(store->markTerminal(row.id, 10));
     }
@@ -150,8 +151,8 @@ TEST_F(ExamStoreTest, TheLatestOpenPracticeIsTheNewestUnfinishedOneOfThatTest) {
 
 TEST_F(ExamStoreTest, FinishingAnAttemptDropsItsAnswersAndWritesOneReceipt) {
     for (std::int64_t attempt : {7, 8}) {
-        await(store->writeJournal(JournalEntry{
-            .attemptId = attempt, .seq = 1, .moduleId = 11, .qid = 1, .value = "A"}));
+        await(store->writeJournal(
+            JournalEntry{.attemptId = attempt, .seq = 1, .moduleId = 11, .qid = 1, .value = "A"}));
     }
     await(store->finishAttempt(7, AttemptKind::midterm, 100));
     await(store->finishAttempt(7, AttemptKind::midterm, 200));

@@ -41,8 +41,7 @@ TEST_F(ExamStoreTest, EachJournalOpMovesTheAnswerCellAsItShould) {
         // Module-level ops, and ops without a question, write the journal only.
         {entry(7, JournalOp::submit), AnswerCell{std::nullopt, true}, 6},
         {entry(8, JournalOp::deadline, std::nullopt), AnswerCell{std::nullopt, true}, 6},
-        {entry(9, JournalOp::offscreen, std::nullopt, "evt-1"), AnswerCell{std::nullopt, true},
-         6},
+        {entry(9, JournalOp::offscreen, std::nullopt, "evt-1"), AnswerCell{std::nullopt, true}, 6},
         {entry(10, JournalOp::answer, std::nullopt, "Z"), AnswerCell{std::nullopt, true}, 6},
     };
     for (const Step &step : steps) {
@@ -65,11 +64,11 @@ TEST_F(ExamStoreTest, EachJournalOpMovesTheAnswerCellAsItShould) {
 TEST_F(ExamStoreTest, TheJournalReadsPerModuleAboveASeqInSeqOrder) {
     EXPECT_EQ(await(store->maxJournalSeq(7)), 0);
     // Written out of order and across modules.
-    for (const JournalEntry &e : {entry(3, JournalOp::answer, 1, "A"),
-                                  entry(1, JournalOp::answer, 1, "B"),
-                                  entry(2, JournalOp::answer, 2, "C", 12),
-                                  entry(5, JournalOp::submit, std::nullopt, std::nullopt, 12),
-                                  entry(4, JournalOp::flag, 1)})
+    for (const JournalEntry &e :
+         {entry(3, JournalOp::answer, 1, "A"), entry(1, JournalOp::answer, 1, "B"),
+          entry(2, JournalOp::answer, 2, "C", 12),
+          entry(5, JournalOp::submit, std::nullopt, std::nullopt, 12),
+          entry(4, JournalOp::flag, 1)})
         await(store->writeJournal(e));
     std::vector<std::int64_t> seqs;
     for (const JournalEntry &e : await(store->journalSince(7, 11, 1)))
@@ -82,8 +81,7 @@ TEST_F(ExamStoreTest, TheJournalReadsPerModuleAboveASeqInSeqOrder) {
 TEST_F(ExamStoreTest, AJournalWriteThatFailsLeavesNothingBehind) {
     await(store->writeJournal(entry(1, JournalOp::answer, 101, "A")));
     // The same seq again: the journal row fails, and the answer change with it.
-    EXPECT_THROW(await(store->writeJournal(entry(1, JournalOp::answer, 101, "B"))),
-                 DatabaseError);
+    EXPECT_THROW(await(store->writeJournal(entry(1, JournalOp::answer, 101, "B"))), DatabaseError);
     EXPECT_EQ(await(store->answers(7, 11)).at(101).value, "A");
 
     // A caller's transaction holds a journal write and an enqueue together: a
@@ -147,11 +145,10 @@ TEST_F(ExamStoreTest, ContentIsStoredOncePerHash) {
 
 TEST_F(ExamStoreTest, JournalEntriesPrintTheirFields) {
     std::ostringstream out;
-    out << entry(3, JournalOp::answer, 101, "B") << ' '
-        << entry(4, JournalOp::submit, std::nullopt) << ' ' << JournalOp::unflag;
-    EXPECT_EQ(out.str(),
-              "JournalEntry(7#3 m11 q101 answer B) JournalEntry(7#4 m11 qnull submit ) "
-              "JournalOp.unflag");
+    out << entry(3, JournalOp::answer, 101, "B") << ' ' << entry(4, JournalOp::submit, std::nullopt)
+        << ' ' << JournalOp::unflag;
+    EXPECT_EQ(out.str(), "JournalEntry(7#3 m11 q101 answer B) JournalEntry(7#4 m11 qnull submit ) "
+                         "JournalOp.unflag");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/store/database_error.h"
-#include "exam_store_fixture.h"
 #include "exam/engine/store/stored_row.h"
+#include "exam_store_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,9 +36,9 @@ TEST_F(ExamStoreTest, OpeningANewFileCreatesTheSchemaOnceAndRecordsItsVersion) {
                                  "'sqlite_%' ORDER BY rowid"))
         objects.push_back(row.text("type") + " " + row.text("name"));
     const std::vector<std::string> expected{
-        "table attempt", "index attempt_by_ref", "table journal",  "table answer_state",
-        "table outbox",  "index outbox_by_lane", "table content",  "table media",
-        "table annotation", "table notes",       "table desmos_state", "table view_state",
+        "table attempt",    "index attempt_by_ref", "table journal",      "table answer_state",
+        "table outbox",     "index outbox_by_lane", "table content",      "table media",
+        "table annotation", "table notes",          "table desmos_state", "table view_state",
         "table receipt"};
     EXPECT_EQ(objects, expected);
     EXPECT_EQ(raw("PRAGMA user_version").front().integer("user_version"),
@@ -89,13 +89,12 @@ TEST_F(ExamStoreTest, SealedColumnsHoldNoPlainTextOnDiskAndReadBackEqual) {
     AttemptRecord attempt{.id = 7, .moduleIds = {11}, .localPhase = "running"};
     attempt.test = TestInfo{.id = 3, .subject = "MATH", .title = secret};
     await(store->upsertAttempt(attempt));
-    await(store->writeJournal(JournalEntry{
-        .attemptId = 7, .seq = 1, .moduleId = 11, .qid = 101, .value = secret}));
+    await(store->writeJournal(
+        JournalEntry{.attemptId = 7, .seq = 1, .moduleId = 11, .qid = 101, .value = secret}));
     OutboxItem item = syncItem(7, 11, 1);
     item.payload = Json{{"answer", secret}};
     ASSERT_TRUE(await(store->enqueue(item)));
-    const Question question{.id = 101, .order = 1, .questionType = "MATH",
-                            .questionText = secret};
+    const Question question{.id = 101, .order = 1, .questionType = "MATH", .questionText = secret};
     await(store->saveContent("sha256:aa", 11, {question}, 5));
     await(store->writeNotes("7", secret));
 
@@ -103,9 +102,9 @@ TEST_F(ExamStoreTest, SealedColumnsHoldNoPlainTextOnDiskAndReadBackEqual) {
         const char *table;
         const char *column;
     };
-    const Column sealedColumns[] = {{"attempt", "test"},     {"journal", "value"},
+    const Column sealedColumns[] = {{"attempt", "test"},       {"journal", "value"},
                                     {"answer_state", "value"}, {"outbox", "payload"},
-                                    {"content", "blob"},     {"notes", "text"}};
+                                    {"content", "blob"},       {"notes", "text"}};
     for (const Column &c : sealedColumns) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
         const auto rows = raw(std::string("SELECT ") + c.column + " AS v FROM " + c.table);
@@ -128,8 +127,7 @@ TEST_F(ExamStoreTest, SealedColumnsHoldNoPlainTextOnDiskAndReadBackEqual) {
 TEST_F(ExamStoreTest, ASealedValueThatIsNotUtf8FailsToRead) {
     await(store->writeJournal(JournalEntry{.attemptId = 7, .seq = 1, .moduleId = 11}));
     const QByteArray bad = bridge.seal(QByteArray("\xC3\x28", 2));
-    await(store->execute("UPDATE journal SET value = ?1",
-                         {SqlBlob(bad.begin(), bad.end())}));
+    await(store->execute("UPDATE journal SET value = ?1", {SqlBlob(bad.begin(), bad.end())}));
     EXPECT_THROW(await(store->journalSince(7, 11, 0)), JsonFormatError);
 }
 

@@ -51,16 +51,16 @@ TEST_F(OutboxTest, AStoredItemReadsBackWithItsFieldsAndPrints) {
     EXPECT_EQ(*read, written);
     std::ostringstream out;
     out << *read;
-    EXPECT_EQ(out.str(), "OutboxItem(#" + std::to_string(read->id) +
-                             " sync sync.7.11.3 pending tries=0)");
+    EXPECT_EQ(out.str(),
+              "OutboxItem(#" + std::to_string(read->id) + " sync sync.7.11.3 pending tries=0)");
 }
 
 TEST_F(OutboxTest, ANewerSyncOrTheSubmitReplacesOnlyThePendingSyncsOfItsModule) {
-    for (const OutboxItem &i : {item(OutboxKind::sync, "s1", 11, 1),
-                                item(OutboxKind::sync, "s2", 11, 2),
-                                item(OutboxKind::sync, "s3", 12, 3),
-                                item(OutboxKind::start, "start.7", std::nullopt, std::nullopt),
-                                item(OutboxKind::sync, "other", 11, 1, 8)})
+    for (const OutboxItem &i :
+         {item(OutboxKind::sync, "s1", 11, 1), item(OutboxKind::sync, "s2", 11, 2),
+          item(OutboxKind::sync, "s3", 12, 3),
+          item(OutboxKind::start, "start.7", std::nullopt, std::nullopt),
+          item(OutboxKind::sync, "other", 11, 1, 8)})
         ASSERT_TRUE(await(store->enqueue(i)));
     EXPECT_EQ(keys(), (std::vector<std::string>{"s2:pending", "s3:pending", "start.7:pending"}));
 
@@ -167,7 +167,8 @@ TEST_F(OutboxTest, MarkingSentDeletesTheRowAndRaisesTheAcknowledgedSeq) {
 
 TEST_F(OutboxTest, FailedSendsAreRecordedAndRequeuedAsTheirRulesSay) {
     for (const char *key : {"retry", "parked", "dead", "notexpired", "fresh"})
-        ASSERT_TRUE(await(store->enqueue(item(OutboxKind::report, key, std::nullopt, std::nullopt))));
+        ASSERT_TRUE(
+            await(store->enqueue(item(OutboxKind::report, key, std::nullopt, std::nullopt))));
     await(store->markRetry(idOf("retry"), "HTTP 500", 9000, 1, 2));
     await(store->markParked(idOf("parked"), "HTTP 503", 6, 6));
     await(store->markDead(idOf("dead"), "HTTP 400"));

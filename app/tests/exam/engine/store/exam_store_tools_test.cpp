@@ -1,5 +1,6 @@
 #include "exam_store_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quorlan {
@@ -20,8 +21,9 @@ TEST_F(ExamStoreTest, AnnotationsAreUpsertedPerQuestionAndContainer) {
     await(store->writeAnnotations("7", 101, AnnotationContainer::passage, {}, true));
 
     auto rows = await(store->readAnnotations("mt-7"));
-    std::sort(rows.begin(), rows.end(),
-              [](const AnnotationRow &a, const AnnotationRow &b) { return a.container < b.container; });
+    std::sort(rows.begin(), rows.end(), [](const AnnotationRow &a, const AnnotationRow &b) {
+        return a.container < b.container;
+    });
     EXPECT_EQ(rows, (std::vector<AnnotationRow>{{101, AnnotationContainer::passage, {mark, line}},
                                                 {101, AnnotationContainer::choices, {line}}}));
     EXPECT_EQ(raw("SELECT dirty FROM annotation WHERE attempt_ref = 'mt-7' AND "
