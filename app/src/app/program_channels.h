@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/startup/launch_links.h"
+#include "exam/engine/power/power_events.h"
+
+#include <QObject>
+
+namespace qn {
+class Engine;
+}
+
+namespace quorlan {
+
+// The application's ends of the program's launch and power channels, made
+// at entry and kept for the run. The links the program queued are taken
+// once, after the first screen is in place, without waiting for them. In the
+// toolkit's test mode every link and activation is written to standard
+// output ("launch link: <link>", "activation"), so a test can follow a link
+// from a second start to the application.
+class ProgramChannels : public QObject {
+    Q_OBJECT
+
+public:
+    // Lives as long as the engine's view, and so ends before its messenger.
+    static ProgramChannels *start(qn::Engine &engine);
+
+    LaunchLinks &launchLinks() { return m_launchLinks; }
+    PowerEvents &powerEvents() { return m_powerEvents; }
+
+private:
+    explicit ProgramChannels(qn::Engine &engine);
+
+    LaunchLinks m_launchLinks;
+    PowerEvents m_powerEvents;
+};
+
+} // namespace quorlan
