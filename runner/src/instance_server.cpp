@@ -39,7 +39,8 @@ bool InstanceServer::listen(const std::string &socketFile) {
 
 void InstanceServer::accept() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_open >= kMaxConnections || !isSameUserPeer(static_cast<int>(socket->socketDescriptor()))) {
+        if (m_open >= kMaxConnections ||
+            !isSameUserPeer(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -49,8 +49,8 @@ int main(int argc, char **argv) {
 
     // Read before QApplication, which takes its own switches out of argv.
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
-    const std::vector<std::string> programArguments(
-        arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    const std::vector<std::string> programArguments(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                                    arguments.end());
     const std::optional<std::string> launchLink = extractLaunchLink(programArguments);
     const bool harness = hasArgument(programArguments, "--s1-harness");
 
@@ -97,8 +97,7 @@ int main(int argc, char **argv) {
     InstanceServer instanceServer;
     QObject::connect(&instanceServer, &InstanceServer::handedOver,
                      [&channels](const LaunchCopyData &data) { channels.handOver(data); });
-    if (instance && instance->holdsLock() &&
-        !instanceServer.listen(instancePaths->socketFile)) {
+    if (instance && instance->holdsLock() && !instanceServer.listen(instancePaths->socketFile)) {
         std::fprintf(stderr, "Quorlan: cannot take hand-overs on %s\n",
                      instancePaths->socketFile.c_str());
     }

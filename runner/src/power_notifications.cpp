@@ -44,9 +44,8 @@ void PowerNotifications::displayChanged() {
         return;
     const QSize logical = primary->geometry().size();
     const double ratio = primary->devicePixelRatio();
-    emit notified("displayChanged",
-                  QSize(static_cast<int>(std::lround(logical.width() * ratio)),
-                        static_cast<int>(std::lround(logical.height() * ratio))));
+    emit notified("displayChanged", QSize(static_cast<int>(std::lround(logical.width() * ratio)),
+                                          static_cast<int>(std::lround(logical.height() * ratio))));
 }
 
 } // namespace quorlan::runner

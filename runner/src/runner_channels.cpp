@@ -99,9 +99,8 @@ void RunnerChannels::handOver(const LaunchCopyData &data) {
 
 void RunnerChannels::sendPowerEvent(const std::string &name, std::optional<QSize> displaySize) {
     const PowerStamp stamp = m_stamp();
-    qn::EncodableMap arguments{{"event", name},
-                               {"wallClockMs", stamp.wallClockMs},
-                               {"tickMs", stamp.tickMs}};
+    qn::EncodableMap arguments{
+        {"event", name}, {"wallClockMs", stamp.wallClockMs}, {"tickMs", stamp.tickMs}};
     if (displaySize) {
         arguments.emplace("width", std::int32_t{displaySize->width()});
         arguments.emplace("height", std::int32_t{displaySize->height()});
@@ -111,12 +110,12 @@ void RunnerChannels::sendPowerEvent(const std::string &name, std::optional<QSize
 
 void RunnerChannels::sendPlacementChanged(const NormalPlacement &placement) {
     const QRect &r = placement.rect;
-    m_windowChannel->invokeMethod(
-        "placementChanged", qn::EncodableMap{{"x", double(r.x())},
-                                             {"y", double(r.y())},
-                                             {"width", double(r.width())},
-                                             {"height", double(r.height())},
-                                             {"maximized", placement.maximized}});
+    m_windowChannel->invokeMethod("placementChanged",
+                                  qn::EncodableMap{{"x", double(r.x())},
+                                                   {"y", double(r.y())},
+                                                   {"width", double(r.width())},
+                                                   {"height", double(r.height())},
+                                                   {"maximized", placement.maximized}});
 }
 
 void RunnerChannels::handleLaunchCall(const qn::MethodCall &call, qn::MethodResult &result) {
@@ -160,8 +159,8 @@ void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResu
         const auto w = coordinate(*width);
         const auto h = coordinate(*height);
         // A rectangle that does not fit the desktop's coordinates fits no monitor.
-        if (!left || !top || !w || !h || *w < 0 || *h < 0 ||
-            std::int64_t{*left} + *w > INT32_MAX || std::int64_t{*top} + *h > INT32_MAX) {
+        if (!left || !top || !w || !h || *w < 0 || *h < 0 || std::int64_t{*left} + *w > INT32_MAX ||
+            std::int64_t{*top} + *h > INT32_MAX) {
             result.success(false);
             return;
         }

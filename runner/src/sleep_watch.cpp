@@ -23,8 +23,8 @@ SleepWatch::SleepWatch(QObject *parent)
         return;
     }
     if (sd_bus_match_signal(m_bus, &m_match, "org.freedesktop.login1", "/org/freedesktop/login1",
-                            "org.freedesktop.login1.Manager", "PrepareForSleep",
-                            onPrepareForSleep, this) < 0) {
+                            "org.freedesktop.login1.Manager", "PrepareForSleep", onPrepareForSleep,
+                            this) < 0) {
         m_bus = sd_bus_flush_close_unref(m_bus);
         return;
     }

@@ -26,8 +26,12 @@ std::int32_t getSigned(const QByteArray &bytes, int at) {
 }
 
 // Right and bottom edges as the record keeps them: exclusive.
-std::int64_t rightOf(const QRect &r) { return std::int64_t{r.x()} + r.width(); }
-std::int64_t bottomOf(const QRect &r) { return std::int64_t{r.y()} + r.height(); }
+std::int64_t rightOf(const QRect &r) {
+    return std::int64_t{r.x()} + r.width();
+}
+std::int64_t bottomOf(const QRect &r) {
+    return std::int64_t{r.y()} + r.height();
+}
 
 } // namespace
 
@@ -60,8 +64,8 @@ std::optional<WindowPlacement> WindowPlacement::decode(const QByteArray &bytes) 
     const std::int64_t height = bottom - top;
     if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
         return std::nullopt;
-    placement.normal = QRect(static_cast<int>(left), static_cast<int>(top),
-                             static_cast<int>(width), static_cast<int>(height));
+    placement.normal = QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                             static_cast<int>(height));
     return placement;
 }
 
@@ -100,7 +104,8 @@ std::optional<ScreenArea> screenForRect(const QRect &rect, const std::vector<Scr
 
 bool placementUsable(const QRect &rect, const std::vector<ScreenArea> &screens) {
     const auto screen = screenForRect(rect, screens);
-    return screen && (placementFits(rect, screen->available) || placementFits(rect, screen->geometry));
+    return screen &&
+           (placementFits(rect, screen->available) || placementFits(rect, screen->geometry));
 }
 
 } // namespace quorlan::runner

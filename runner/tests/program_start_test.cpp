@@ -1,32 +1,101 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-// Starts the real program on the offscreen platform, waits for its first
-// painted frame, then asks it to close as a session logout would.
-TEST(ProgramStart, ShowsItsWindowAndExitsCleanlyWhenClosed) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QN_TOOLKIT_TEST"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(QUORLAN_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
+// The real program on the offscreen platform in the toolkit's test mode,
+// with its runtime folder (instance lock and socket) and settings in a
+// temporary home, so parallel tests never meet.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    std::unique_ptr<QProcess> start(const QStringList &arguments) {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QN_TOOLKIT_TEST"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        program->setProcessEnvironment(environment);
+        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program->start(QStringLiteral(QUORLAN_PROGRAM), arguments);
+        EXPECT_TRUE(program->waitForStarted(30000));
+        return program;
+    }
 
+    // Reads the program's output until the line appears or the program ends.
+    bool waitForLine(QProcess &program, QByteArray &output, const QByteArray &line) {
+        while (!output.contains(line + '\n') && program.waitForReadyRead(60000))
+            output += program.readAllStandardOutput();
+        return output.contains(line + '\n');
+    }
+
+    static void closeAndExpectCleanExit(QProcess &program) {
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("run"))));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir home;
+};
+
+// Waits for the first painted frame, then asks the program to close as a
+// session logout would.
+TEST_F(ProgramStartTest, ShowsItsWindowAndExitsCleanlyWhenClosed) {
+    auto program = start({});
     QByteArray output;
-    while (!output.contains("first frame\n") && program.waitForReadyRead(60000))
-        output += program.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("first frame\n")) << output.toStdString();
+    ASSERT_TRUE(waitForLine(*program, output, "first frame")) << output.toStdString();
+    closeAndExpectCleanExit(*program);
+}
 
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+// A second start hands its link (or a bare activation) to the running
+// program and exits 0; the running program's application hears both, after
+// the link it was started with.
+TEST_F(ProgramStartTest, ASecondStartHandsItsLinkToTheRunningProgram) {
+    auto first = start({QStringLiteral("quorlan:first/1")});
+    QByteArray output;
+    ASSERT_TRUE(waitForLine(*first, output, "launch link: quorlan:first/1"))
+        << output.toStdString();
+
+    const struct {
+        QStringList arguments;
+        QByteArray heard;
+    } starts[] = {
+        {{QStringLiteral("--verbose"), QStringLiteral("Quorlan:second/2?code=\u00e9")},
+         "launch link: Quorlan:second/2?code=\xC3\xA9"},
+        {{}, "activation"},
+    };
+    for (const auto &[arguments, heard] : starts) {
+        auto second = start(arguments);
+        ASSERT_TRUE(second->waitForFinished(60000));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
+        EXPECT_TRUE(waitForLine(*first, output, heard)) << output.toStdString();
+    }
+
+    // The island harness runs beside the program instead of handing over.
+    auto harness = start({QStringLiteral("--s1-harness"), QStringLiteral("quorlan:harness/3")});
+    QByteArray harnessOutput;
+    EXPECT_TRUE(waitForLine(*harness, harnessOutput, "first frame"));
+    closeAndExpectCleanExit(*harness);
+
+    closeAndExpectCleanExit(*first);
+    EXPECT_FALSE(output.contains("harness/3"));
 }
 
 } // namespace

@@ -44,12 +44,11 @@ ProgramChannels *ProgramChannels::start(qn::Engine &engine) {
     QMetaObject::invokeMethod(
         channels,
         [channels, print] {
-            startDetached(takePendingLinks(channels->m_launchLinks, print),
-                          [](std::exception_ptr failure) {
-                              qWarning().noquote()
-                                  << "quorlan/launch takePending:"
-                                  << QString::fromStdString(describeFailure(failure));
-                          });
+            startDetached(
+                takePendingLinks(channels->m_launchLinks, print), [](std::exception_ptr failure) {
+                    qWarning().noquote() << "quorlan/launch takePending:"
+                                         << QString::fromStdString(describeFailure(failure));
+                });
         },
         Qt::QueuedConnection);
     return channels;

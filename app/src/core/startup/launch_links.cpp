@@ -29,9 +29,8 @@ LaunchLinks::LaunchLinks(qn::BinaryMessenger &messenger, QObject *parent)
 void LaunchLinks::handle(const qn::MethodCall &call) {
     if (call.method == "open") {
         // The program sends {"url": link}; a plain text is taken as well.
-        const qn::EncodableValue *url = call.arguments.holds<qn::EncodableMap>()
-                                            ? call.arguments.find("url")
-                                            : &call.arguments;
+        const qn::EncodableValue *url =
+            call.arguments.holds<qn::EncodableMap>() ? call.arguments.find("url") : &call.arguments;
         if (const std::string *link = url ? textOf(*url) : nullptr)
             emit links(QString::fromStdString(*link));
     } else if (call.method == "link") {
