@@ -254,4 +254,17 @@ std::string formatTimestamp(Instant instant) {
     return std::string(year) + rest;
 }
 
+std::string formatTimestampMicros(Instant instant) {
+    std::string text = formatTimestamp(instant);
+    int64_t micros = instant.time_since_epoch().count() % 1000;
+    if (micros < 0)
+        micros += 1000;
+    if (micros != 0) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(micros));
+        text.insert(text.size() - 1, digits);
+    }
+    return text;
+}
+
 } // namespace quorlan

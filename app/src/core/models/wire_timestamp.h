@@ -18,4 +18,9 @@ std::optional<Instant> parseTimestamp(std::string_view text);
 // "2026-10-11T09:00:00.000Z": UTC, milliseconds, anything finer cut off.
 std::string formatTimestamp(Instant instant);
 
+// The form of the application's own files and reports: as formatTimestamp,
+// with three more digits of microseconds only when those are not zero
+// ("2026-10-11T09:00:00.000250Z").
+std::string formatTimestampMicros(Instant instant);
+
 } // namespace quorlan

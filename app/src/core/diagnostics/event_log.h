@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/diagnostics/log_event.h"
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlan {
+
+class Clock;
+
+// The last 50 events of this run, in memory only. Access tokens and bearer
+// tokens are replaced by "[redacted]" before a message is stored. Never
+// fails. UI thread only.
+class EventLog {
+public:
+    static constexpr std::size_t kCapacity = 50;
+    static constexpr std::string_view kRedacted = "[redacted]";
+
+    // `clock` must outlive the log.
+    explicit EventLog(const Clock &clock);
+
+    void add(std::string_view kind, std::string_view message);
+    // Oldest first; a copy that later additions do not change.
+    std::vector<LogEvent> recent() const;
+
+    // Replaces, left to right and without overlaps, every match of
+    //   (eyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*\.[A-Za-z0-9_-]*)|(Bearer\s+\S+)
+    // by "[redacted]". Matched by hand rather than with std::regex, whose
+    // recursive matcher can exhaust the stack on a long token.
+    static std::string redact(std::string_view text);
+
+private:
+    const Clock &clock_;
+    std::deque<LogEvent> events_;
+};
+
+} // namespace quorlan
