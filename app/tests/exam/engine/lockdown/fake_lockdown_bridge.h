@@ -1,0 +1,88 @@
+#pragma once
+
+#include "native/native_bridge.h"
+#include "native/native_bridge_exception.h"
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+namespace quorlan::test {
+
+// The lockdown exports of the native library, scripted by the test: lock
+// entries answer from a queue (a report, or a thrown failure), the heartbeat
+// tells whether the native side still holds the lock. Every other export
+// fails: these tests never reach it.
+class FakeLockdownBridge final : public NativeBridge {
+public:
+    using Entry = std::function<PrecheckReport()>;
+
+    static PrecheckReport okReport() {
+        PrecheckReport report;
+        report.ok = true;
+        report.displays = 1;
+        return report;
+    }
+
+    std::deque<Entry> entries;   // next lock entries; empty: succeed with okReport()
+    bool nativeHolds = false;    // what heartbeat() answers
+    bool heartbeatFails = false; // heartbeat() throws instead
+    bool exitFails = false;
+    std::function<LockdownProof(std::int64_t, const std::string &)> proof;
+
+    int lockEnters = 0;
+    int lockExits = 0;
+    int heartbeats = 0;
+    std::vector<bool> strictArgs;
+
+    PrecheckReport lockEnter(bool strict) override {
+        ++lockEnters;
+        strictArgs.push_back(strict);
+        if (entries.empty()) {
+            nativeHolds = true;
+            return okReport();
+        }
+        Entry entry = std::move(entries.front());
+        entries.pop_front();
+        PrecheckReport report = entry();
+        nativeHolds = true;
+        return report;
+    }
+    void lockExit() override {
+        ++lockExits;
+        nativeHolds = false;
+        if (exitFails)
+            throw NativeBridgeException(-1, "qn_lock_exit", "not locked");
+    }
+    bool heartbeat() override {
+        ++heartbeats;
+        if (heartbeatFails)
+            throw std::runtime_error("binding lost");
+        return nativeHolds;
+    }
+    LockdownProof prove(std::int64_t attemptId, const std::string &nonce) override {
+        return proof(attemptId, nonce);
+    }
+
+    std::string version() override { return "fake"; }
+    void registerProtocol(const std::string &) override { unused(); }
+    QCoro::Task<LegacyUninstall> uninstallLegacy() override { unused(); }
+    PrecheckReport precheck(bool) override { unused(); }
+    void closeApp(const std::string &) override { unused(); }
+    bool awayNow() override { unused(); }
+    std::optional<BatteryStatus> battery() override { unused(); }
+    QByteArray seal(const QByteArray &) override { unused(); }
+    QByteArray unseal(const QByteArray &) override { unused(); }
+    QByteArray protect(const QByteArray &) override { unused(); }
+    QByteArray unprotect(const QByteArray &) override { unused(); }
+    std::string proxyFor(const std::string &) override { unused(); }
+    void keepAwake(bool) override { unused(); }
+    QCoro::Task<UpdateInfo> checkUpdate(std::string, std::string) override { unused(); }
+    QCoro::Task<> downloadUpdate(ProgressCallback) override { unused(); }
+    void applyUpdateAndRestart() override { unused(); }
+
+private:
+    [[noreturn]] static void unused() { throw std::logic_error("not used by lockdown tests"); }
+};
+
+} // namespace quorlan::test
