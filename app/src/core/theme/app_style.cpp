@@ -20,6 +20,8 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
         return kTooltipDelayMs;
     case SH_Widget_Animation_Duration:
         return 0;
+    case SH_LineEdit_PasswordCharacter:
+        return 0x2022; // "•"
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
