@@ -54,7 +54,8 @@ EmptyState::EmptyState(LucideIcon icon, const QString &heading, const QString &b
     , error_(error) {
     setObjectName(QStringLiteral("kit.emptyState"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 36, 32, 36);
+    // The side margins keep the texts to a readable width.
+    column->setContentsMargins(40, 36, 40, 36);
     column->setSpacing(0);
     column->addWidget(new IconTile(icon, tileColour(), iconColour()), 0, Qt::AlignHCenter);
     column->addSpacing(18);
@@ -62,15 +63,13 @@ EmptyState::EmptyState(LucideIcon icon, const QString &heading, const QString &b
     heading_->setObjectName(QStringLiteral("kit.emptyState.heading"));
     heading_->setAlignment(Qt::AlignHCenter);
     heading_->setWordWrap(true);
-    heading_->setMaximumWidth(kReadableWidth);
-    column->addWidget(heading_, 0, Qt::AlignHCenter);
+    column->addWidget(heading_);
     column->addSpacing(8);
     body_ = new StyledLabel(body, AppText::bodyMuted());
     body_->setObjectName(QStringLiteral("kit.emptyState.body"));
     body_->setAlignment(Qt::AlignHCenter);
     body_->setWordWrap(true);
-    body_->setMaximumWidth(kReadableWidth);
-    column->addWidget(body_, 0, Qt::AlignHCenter);
+    column->addWidget(body_);
     if (actionLabel) {
         column->addSpacing(22);
         action_ = new AppButton(*actionLabel, std::move(onAction), AppButtonTone::primary,

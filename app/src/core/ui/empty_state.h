@@ -18,7 +18,6 @@ class EmptyState : public QWidget {
 
 public:
     static constexpr double kRadius = 22;
-    static constexpr int kReadableWidth = 420;
 
     EmptyState(LucideIcon icon, const QString &heading, const QString &body,
                std::optional<QString> actionLabel = std::nullopt,
