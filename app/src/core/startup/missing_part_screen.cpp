@@ -25,9 +25,9 @@ MissingPartScreen::MissingPartScreen(std::optional<QString> message, UrlOpener o
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    panel_ = new EmptyState(LucideIcon{LucideIcon::kPackageX}, kHeading, bodyText(),
-                            actionLabel(), [this] { openSite(); },
-                            LucideIcon{LucideIcon::kExternalLink});
+    panel_ = new EmptyState(
+        LucideIcon{LucideIcon::kPackageX}, kHeading, bodyText(), actionLabel(),
+        [this] { openSite(); }, LucideIcon{LucideIcon::kExternalLink});
     panel_->setObjectName(QStringLiteral("missingPart.panel"));
     stack->addWidget(panel_);
     if (message) {

@@ -19,9 +19,9 @@ QStringList AppFonts::boardFamilyWithFallbacks() {
 QStringList AppFonts::registerFolder(const QString &folder) {
     QStringList registered;
     const QDir dir(folder);
-    const QStringList files = dir.entryList(
-        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff")}, QDir::Files,
-        QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff")},
+                      QDir::Files, QDir::Name);
     for (const QString &file : files) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
         if (id < 0)

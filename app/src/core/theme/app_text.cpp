@@ -7,8 +7,8 @@ namespace quorlan {
 namespace {
 
 TextStyle derive(double size, int weight, double letterSpacing, double height, QRgb colour) {
-    const TextStyle base{.size = 14, .weight = 500, .letterSpacing = 0, .height = 1.5,
-                         .colour = palette::kInk};
+    const TextStyle base{
+        .size = 14, .weight = 500, .letterSpacing = 0, .height = 1.5, .colour = palette::kInk};
     return base.withSize(size)
         .withWeight(weight)
         .withLetterSpacing(letterSpacing)

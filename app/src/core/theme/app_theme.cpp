@@ -51,8 +51,8 @@ AppTheme buildAppTheme() {
         .selectionCursor = palette::kBrandBlue,
         .selectionHighlight = palette::kSelection,
         .tooltipBackground = kTooltipBox,
-        .tooltipText = AppText::defaultStyle().withColour(palette::kWhite).withSize(12).withWeight(
-            600),
+        .tooltipText =
+            AppText::defaultStyle().withColour(palette::kWhite).withSize(12).withWeight(600),
         .font = {},
         .palette = {},
     };

@@ -16,9 +16,9 @@ BrandLogo::BrandLogo(double height, std::optional<QRgb> tint, QWidget *parent)
 }
 
 const QImage &BrandLogo::picture() {
-    static const QImage image = QImage::fromData(QByteArray::fromBase64(QByteArray(kPngBase64)),
-                                                 "PNG")
-                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    static const QImage image =
+        QImage::fromData(QByteArray::fromBase64(QByteArray(kPngBase64)), "PNG")
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 

@@ -3,6 +3,7 @@
 
 namespace quorlan {
 
+// clang-format off
 const char *const BrandLogo::kPngBase64 =
     "iVBORw0KGgoAAAANSUhEUgAAAbIAAAH0CAYAAABYcqhtAAAjSElEQVR42u3df6jW5f0/8Iqa/9T+ENtgMEQEw3slwsI/jKZR"
     "g3BsMIMjov6hhVkk5Zo4I+wfw6+KaOPjWiyEIC1h558YJOLwg07EUWMcwmhpS0T2x+kD4mhubJ2+163XTPMcvc859/t6X9f7"
@@ -131,5 +132,6 @@ const char *const BrandLogo::kPngBase64 =
     "AOq3UzCN25OCDCAftwYfCKfx7VQUZAB5+aGA6tkPBBlAnrYJqZuf4jHa2CkegHz8UViN6Y9jjZvCAcjH94MRoXWdkTg2ggyg"
     "ACsF1+gneAgygHJsFl5XbL7ZeCkYgDw5Jf/yGNwiyADK9VaLQ+ytXsdJoQAIs2JDTJAB+JixyI8TBRmADSBFbuwYzf8HO36t"
     "6N/v+WYAAAAASUVORK5CYII="    ;
+// clang-format on
 
 } // namespace quorlan

@@ -10,8 +10,8 @@
 
 namespace quorlan {
 
-AppButton::AppButton(const QString &label, TapHandler onTap, AppButtonTone tone,
-                     AppButtonSize size, QWidget *parent)
+AppButton::AppButton(const QString &label, TapHandler onTap, AppButtonTone tone, AppButtonSize size,
+                     QWidget *parent)
     : Pressable(parent)
     , label_(label)
     , tone_(tone)
@@ -208,8 +208,7 @@ void AppButton::paintContent(QPainter &painter, const PressableState &) {
     const double textWidth = QFontMetricsF(labelFont()).horizontalAdvance(text);
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(c.text));
-    painter.drawText(QRectF(x, 0, textWidth + 1, m.height), Qt::AlignLeft | Qt::AlignVCenter,
-                     text);
+    painter.drawText(QRectF(x, 0, textWidth + 1, m.height), Qt::AlignLeft | Qt::AlignVCenter, text);
     x += textWidth;
     if (!busy_ && trailing_) {
         x += m.gap - 2;

@@ -11,7 +11,8 @@ namespace quorlan {
 namespace {
 
 StyledLabel *bodyLabel(const QString &text) {
-    auto *label = new StyledLabel(text, AppText::body().withWeight(400).withColour(palette::kMuted));
+    auto *label =
+        new StyledLabel(text, AppText::body().withWeight(400).withColour(palette::kMuted));
     label->setObjectName(QStringLiteral("kit.dialog.body"));
     label->setWordWrap(true);
     return label;

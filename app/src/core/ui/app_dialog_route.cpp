@@ -60,7 +60,8 @@ QCoro::Task<QVariant> AppDialogRoute::show(QWidget *context, Builder builder) {
     });
     // The backdrop is drawn by the route itself; the barrier stays clear.
     co_return co_await navigator->pushModal(
-        kRouteName, {}, qn::ModalOptions{.barrierDismissible = true, .barrierColor = Qt::transparent});
+        kRouteName, {},
+        qn::ModalOptions{.barrierDismissible = true, .barrierColor = Qt::transparent});
 }
 
 void AppDialogRoute::resizeEvent(QResizeEvent *) {

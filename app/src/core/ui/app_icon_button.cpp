@@ -8,8 +8,8 @@
 
 namespace quorlan {
 
-AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip,
-                             double side, QRgb colour, QWidget *parent)
+AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
+                             QRgb colour, QWidget *parent)
     : Pressable(parent)
     , icon_(icon)
     , side_(side)
@@ -45,7 +45,8 @@ void AppIconButton::paintContent(QPainter &painter, const PressableState &state)
     const QRectF box(0, 0, side_, side_);
     if (state.pressed || state.hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
+        painter.setBrush(
+            QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
         painter.drawRoundedRect(box, kRingRadius, kRingRadius);
     }
     icon_.paint(painter, box, iconSize(), iconColour());

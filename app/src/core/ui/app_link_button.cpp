@@ -53,7 +53,8 @@ void AppLinkButton::paintContent(QPainter &painter, const PressableState &state)
     const QRectF box(rect());
     if (state.pressed || state.hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
+        painter.setBrush(
+            QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
         painter.drawRoundedRect(box, kRingRadius, kRingRadius);
     }
     const QRgb colour = currentColour();

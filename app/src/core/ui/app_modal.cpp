@@ -62,9 +62,9 @@ AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> on
     row->setContentsMargins(20, 16, 12, 14);
     row->setSpacing(12);
     if (options_.icon) {
-        row->addWidget(new IconTile(*options_.icon,
-                                    options_.danger ? palette::kError : palette::kBrandBlue),
-                       0, Qt::AlignTop);
+        row->addWidget(
+            new IconTile(*options_.icon, options_.danger ? palette::kError : palette::kBrandBlue),
+            0, Qt::AlignTop);
     }
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -72,8 +72,8 @@ AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> on
     title_->setObjectName(QStringLiteral("kit.modal.title"));
     titles->addWidget(title_);
     if (options_.subtitle) {
-        auto *subtitle = new StyledLabel(*options_.subtitle,
-                                         AppText::body().withWeight(400).withColour(palette::kMuted));
+        auto *subtitle = new StyledLabel(
+            *options_.subtitle, AppText::body().withWeight(400).withColour(palette::kMuted));
         subtitle->setObjectName(QStringLiteral("kit.modal.subtitle"));
         subtitle->setWordWrap(true);
         titles->addWidget(subtitle);
@@ -107,9 +107,10 @@ AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> on
 }
 
 QRect AppModal::placeIn(const QSize &area) const {
-    const int width = std::min<int>(static_cast<int>(options_.maxWidth), area.width() - 2 * kMargin);
-    int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                               : sizeHint().height();
+    const int width =
+        std::min<int>(static_cast<int>(options_.maxWidth), area.width() - 2 * kMargin);
+    int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     height = std::min(height, area.height() - 2 * kMargin);
     if (options_.maxHeight)
         height = std::min(height, static_cast<int>(*options_.maxHeight));

@@ -32,8 +32,8 @@ public:
 
     static constexpr double kRadius = 16;
 
-    AppModal(const QString &title, QWidget *body, std::function<void()> onClose,
-             Options options, QWidget *parent = nullptr);
+    AppModal(const QString &title, QWidget *body, std::function<void()> onClose, Options options,
+             QWidget *parent = nullptr);
 
     double maxWidth() const { return options_.maxWidth; }
     std::optional<double> maxHeight() const { return options_.maxHeight; }

@@ -16,7 +16,8 @@ void BoxShadow::paint(QPainter &painter, const std::vector<BoxShadow> &shadows, 
         colour.setAlphaF(colour.alphaF() / layers);
         painter.setBrush(colour);
         for (int layer = 0; layer < layers; ++layer) {
-            const double grow = shadow.spread + shadow.blur * (layer + 0.5) / layers - shadow.blur / 2;
+            const double grow =
+                shadow.spread + shadow.blur * (layer + 0.5) / layers - shadow.blur / 2;
             const QRectF area = box.translated(shadow.offset).adjusted(-grow, -grow, grow, grow);
             const double r = std::max(0.0, radius + grow);
             painter.drawRoundedRect(area, r, r);

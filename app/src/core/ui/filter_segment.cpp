@@ -18,17 +18,16 @@ constexpr QRgb kCountOnBlue = 0xB3FFFFFF;
 const std::vector<BoxShadow> kSelectedShadow{{0x332A68C0, {0, 1}, 3, 0}};
 } // namespace
 
-FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap,
-                             QWidget *parent)
+FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent)
     : Pressable(parent)
     , option_(std::move(option))
     , ring_(new FocusRing(this, kRadius)) {
     setObjectName(QStringLiteral("kit.segment.") + option_.value.toString());
     setSelected(selected);
     setExcludeSemantics(true);
-    setSemanticLabel(option_.count ? option_.label + QLatin1Char(' ') +
-                                         QString::number(*option_.count)
-                                   : option_.label);
+    setSemanticLabel(option_.count
+                         ? option_.label + QLatin1Char(' ') + QString::number(*option_.count)
+                         : option_.label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setOnTap(std::move(onTap));
 }
@@ -60,8 +59,8 @@ std::optional<QRgb> FilterSegment::background() const {
 QSize FilterSegment::sizeHint() const {
     double width = 2 * kPadX + QFontMetricsF(labelFont()).horizontalAdvance(option_.label);
     if (option_.count)
-        width += QFontMetricsF(countFont()).horizontalAdvance(QLatin1Char(' ') +
-                                                             QString::number(*option_.count));
+        width += QFontMetricsF(countFont())
+                     .horizontalAdvance(QLatin1Char(' ') + QString::number(*option_.count));
     return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
 }
 

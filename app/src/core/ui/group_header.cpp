@@ -15,7 +15,8 @@ GroupHeader::GroupHeader(const QString &label, int count, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     label_ = new StyledLabel(label.toUpper(), AppText::groupLabel());
-    count_ = new StyledLabel(QString::number(count), AppText::caption().withColour(palette::kFaint));
+    count_ =
+        new StyledLabel(QString::number(count), AppText::caption().withColour(palette::kFaint));
     divider_ = new QWidget;
     divider_->setFixedHeight(1);
     divider_->setAutoFillBackground(true);

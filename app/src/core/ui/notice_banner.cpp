@@ -39,8 +39,8 @@ NoticeBanner::NoticeBanner(NoticeTone tone, const QString &title, const QString 
     if (!message.isEmpty()) {
         QColor faded = QColor::fromRgba(colours.foreground);
         faded.setAlphaF(kMessageFade);
-        message_ = new StyledLabel(message,
-                                   AppText::small().withWeight(400).withColour(faded.rgba()));
+        message_ =
+            new StyledLabel(message, AppText::small().withWeight(400).withColour(faded.rgba()));
         message_->setObjectName(QStringLiteral("kit.noticeBanner.message"));
         message_->setWordWrap(true);
         column->addWidget(message_);

@@ -29,7 +29,7 @@ public:
     LucideIcon shownIcon() const { return icon_; }
     StyledLabel *titleLabel() const { return title_; }
     StyledLabel *messageLabel() const { return message_; } // null when the message is empty
-    AppButton *actionButton() const { return action_; }     // null without an action label
+    AppButton *actionButton() const { return action_; }    // null without an action label
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -12,9 +12,9 @@ PageHeading::PageHeading(const QString &eyebrow, const QString &title, const Loo
     : QWidget(parent) {
     setObjectName(QStringLiteral("kit.pageHeading"));
     const TextStyle &eyebrowBase = AppText::eyebrow();
-    eyebrow_ = new StyledLabel(eyebrow, eyebrowBase.withColour(look.eyebrowColour)
-                                            .withLetterSpacing(look.eyebrowSpacing *
-                                                               eyebrowBase.size));
+    eyebrow_ =
+        new StyledLabel(eyebrow, eyebrowBase.withColour(look.eyebrowColour)
+                                     .withLetterSpacing(look.eyebrowSpacing * eyebrowBase.size));
     eyebrow_->setObjectName(QStringLiteral("kit.pageHeading.eyebrow"));
     title_ = new StyledLabel(title, AppText::title()
                                         .withSize(look.titleSize)

@@ -56,7 +56,8 @@ QSize StatusBadge::sizeHint() const {
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const double lineHeight = look_.fontSize * AppText::badge().height;
     const double width = look_.padding.left() + leadWidth() + textWidth + look_.padding.right();
-    const double height = look_.padding.top() + lineHeight * lines().size() + look_.padding.bottom();
+    const double height =
+        look_.padding.top() + lineHeight * lines().size() + look_.padding.bottom();
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 

@@ -44,8 +44,8 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
     column->setSpacing(2);
     title_ = new StyledLabel(title, AppText::body().withWeight(800).withColour(palette::kInk));
     title_->setObjectName(QStringLiteral("kit.toast.title"));
-    message_ = new StyledLabel(toast.message,
-                               AppText::body().withWeight(400).withColour(palette::kMuted));
+    message_ =
+        new StyledLabel(toast.message, AppText::body().withWeight(400).withColour(palette::kMuted));
     message_->setObjectName(QStringLiteral("kit.toast.message"));
     message_->setWordWrap(true);
     column->addWidget(title_);
@@ -63,8 +63,8 @@ void ToastCard::paintEvent(QPaintEvent *) {
     const Look look = lookOf(toast_.tone);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom / 2.0, -kShadowRoom,
-                                               -kShadowRoom);
+    const QRectF box =
+        QRectF(rect()).adjusted(kShadowRoom, kShadowRoom / 2.0, -kShadowRoom, -kShadowRoom);
     BoxShadow::paint(painter, kShadow, box, kRadius);
     painter.setPen(QPen(QColor::fromRgba(look.border), 1));
     painter.setBrush(QColor::fromRgba(look.fill));

@@ -50,8 +50,8 @@ void ToastHost::place() {
     const int outer = width + 2 * ToastCard::kShadowRoom;
     const int height = card_->layout()->totalHeightForWidth(outer);
     // Fixed top; a longer message grows the card downwards.
-    card_->setGeometry(this->width() - kInset - width - ToastCard::kShadowRoom, kInset - ToastCard::kShadowRoom / 2,
-                       outer, height);
+    card_->setGeometry(this->width() - kInset - width - ToastCard::kShadowRoom,
+                       kInset - ToastCard::kShadowRoom / 2, outer, height);
 }
 
 void ToastHost::resizeEvent(QResizeEvent *event) {

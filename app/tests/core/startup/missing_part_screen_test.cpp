@@ -5,7 +5,6 @@
 #include "core/theme/styled_label.h"
 #include "core/ui/app_button.h"
 #include "core/ui/empty_state.h"
-
 #include "event_loop.h"
 
 #include <QTest>
@@ -33,11 +32,10 @@ TEST(MissingPartScreen, TellsTheStudentToReinstallInExactlyTheseWords) {
 TEST(MissingPartScreen, TheActionOpensTheSiteAndAFailedOpenChangesNothing) {
     std::vector<QUrl> opened;
     bool succeed = false;
-    MissingPartApp app(QStringLiteral("quorlan_native is not available: x"),
-                       [&](const QUrl &url) {
-                           opened.push_back(url);
-                           return succeed;
-                       });
+    MissingPartApp app(QStringLiteral("quorlan_native is not available: x"), [&](const QUrl &url) {
+        opened.push_back(url);
+        return succeed;
+    });
     app.resize(900, 700);
     app.show();
     qn::test::drainEvents();

@@ -3,7 +3,6 @@
 #include "core/ui/app_link_button.h"
 #include "core/ui/app_spinner.h"
 #include "core/ui/focus_ring.h"
-
 #include "event_loop.h"
 
 #include <QAccessible>
@@ -31,10 +30,11 @@ class ButtonTest : public ::testing::Test {
 protected:
     ButtonTest() {
         auto *layout = new QVBoxLayout(&window);
-        first = new AppButton(QStringLiteral("Start"), [this] { ++taps; }, AppButtonTone::primary);
+        first = new AppButton(
+            QStringLiteral("Start"), [this] { ++taps; }, AppButtonTone::primary);
         first->setObjectName(QStringLiteral("first"));
-        second = new AppButton(QStringLiteral("Cancel"), [this] { ++otherTaps; },
-                               AppButtonTone::secondary);
+        second = new AppButton(
+            QStringLiteral("Cancel"), [this] { ++otherTaps; }, AppButtonTone::secondary);
         second->setObjectName(QStringLiteral("second"));
         layout->addWidget(first);
         layout->addWidget(second);
@@ -183,8 +183,8 @@ TEST(AppButtonTone, ColoursOfEveryTone) {
          std::nullopt, 1},
         {AppButtonTone::secondary, "secondary", 0xFFFFFFFF, 0xFFF1F5F9, 0xFFE2E8F0, 0xFF0F172A,
          0x140F172A, 2},
-        {AppButtonTone::soft, "soft", 0x1A2A68C0, 0x262A68C0, 0x382A68C0, 0xFF2A68C0,
-         std::nullopt, 0},
+        {AppButtonTone::soft, "soft", 0x1A2A68C0, 0x262A68C0, 0x382A68C0, 0xFF2A68C0, std::nullopt,
+         0},
         {AppButtonTone::line, "line", 0x00FFFFFF, 0xFFF8FAFC, 0xFFF1F5F9, 0xFF0F1729, 0xFFE7EBF3,
          0},
         {AppButtonTone::amber, "amber", 0xFFF59E0B, 0xFFD97706, 0xFFC26A05, 0xFFFFFFFF,
@@ -240,7 +240,8 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
         EXPECT_EQ(m.gap, row.m.gap);
         EXPECT_EQ(toString(row.size), std::string("AppButtonSize.") + row.name);
 
-        AppButton button(QStringLiteral("Go"), [] {}, AppButtonTone::primary, row.size);
+        AppButton button(
+            QStringLiteral("Go"), [] {}, AppButtonTone::primary, row.size);
         button.show();
         EXPECT_EQ(button.height(), row.m.height);
         EXPECT_EQ(button.focusRing()->radius(), row.m.radius);
@@ -250,8 +251,8 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
 
 TEST(AppIconButton, IconSizeIsCappedAndDisabledIsFaded) {
     int taps = 0;
-    AppIconButton small(LucideIcon{LucideIcon::kClose}, [&] { ++taps; }, QStringLiteral("Close"),
-                        28, 0xFF64748B);
+    AppIconButton small(
+        LucideIcon{LucideIcon::kClose}, [&] { ++taps; }, QStringLiteral("Close"), 28, 0xFF64748B);
     AppIconButton large(LucideIcon{LucideIcon::kClose}, {}, QStringLiteral("Close"), 40,
                         0xFF64748B);
     EXPECT_NEAR(small.iconSize(), 15.68, 1e-9);
@@ -270,8 +271,8 @@ TEST(AppIconButton, IconSizeIsCappedAndDisabledIsFaded) {
 
 TEST(AppLinkButton, DarkensOnHoverAndStaysOpaqueWhenDisabled) {
     int taps = 0;
-    AppLinkButton link(QStringLiteral("Copy diagnostics"), [&] { ++taps; },
-                       LucideIcon{LucideIcon::kInfo});
+    AppLinkButton link(
+        QStringLiteral("Copy diagnostics"), [&] { ++taps; }, LucideIcon{LucideIcon::kInfo});
     link.show();
     EXPECT_EQ(link.currentColour(), 0xFF64748Bu);
     hover(&link);

@@ -9,7 +9,6 @@
 #include "core/ui/dashed_rrect_painter.h"
 #include "core/ui/empty_state.h"
 #include "core/ui/notice_banner.h"
-
 #include "event_loop.h"
 
 #include <QTest>
@@ -41,8 +40,7 @@ TEST(DashedRRectPainter, EmptyStateFrameIsInsetByHalfTheStrokeInDashesOfTen) {
 TEST(EmptyState, NeutralHasTheDashedFrameErrorTheRedLook) {
     int taps = 0;
     EmptyState neutral(LucideIcon{LucideIcon::kInbox}, QStringLiteral("No tests yet"),
-                       QStringLiteral("Nothing here."), QStringLiteral("Refresh"),
-                       [&] { ++taps; });
+                       QStringLiteral("Nothing here."), QStringLiteral("Refresh"), [&] { ++taps; });
     EmptyState error(LucideIcon{LucideIcon::kCircleAlert}, QStringLiteral("Could not load"),
                      QStringLiteral("Try again."), std::nullopt, {}, std::nullopt, true);
     EXPECT_TRUE(neutral.hasDashedFrame());
@@ -86,8 +84,8 @@ TEST(NoticeBanner, ToneChoosesTheActionToneAndTheIcon) {
         EXPECT_EQ(banner.messageLabel(), nullptr) << "an empty message shows the title alone";
         EXPECT_EQ(banner.titleLabel()->textStyle().colour, NoticeColors::of(row.tone).foreground);
     }
-    NoticeBanner custom(NoticeTone::info, QStringLiteral("T"), QStringLiteral("Body"),
-                        std::nullopt, {}, false, LucideIcon{LucideIcon::kInbox});
+    NoticeBanner custom(NoticeTone::info, QStringLiteral("T"), QStringLiteral("Body"), std::nullopt,
+                        {}, false, LucideIcon{LucideIcon::kInbox});
     EXPECT_EQ(custom.shownIcon().codePoint, LucideIcon::kInbox);
     EXPECT_EQ(custom.actionButton(), nullptr);
     ASSERT_NE(custom.messageLabel(), nullptr);
@@ -96,8 +94,9 @@ TEST(NoticeBanner, ToneChoosesTheActionToneAndTheIcon) {
 
 TEST(NoticeBanner, BusyActionShowsTheSpinnerAndIgnoresTaps) {
     int taps = 0;
-    NoticeBanner banner(NoticeTone::warning, QStringLiteral("Offline"), QStringLiteral("Saved."),
-                        QStringLiteral("Retry"), [&] { ++taps; }, true);
+    NoticeBanner banner(
+        NoticeTone::warning, QStringLiteral("Offline"), QStringLiteral("Saved."),
+        QStringLiteral("Retry"), [&] { ++taps; }, true);
     banner.show();
     EXPECT_TRUE(banner.actionButton()->spinner()->isVisible());
     QTest::mouseClick(banner.actionButton(), Qt::LeftButton);
@@ -106,7 +105,8 @@ TEST(NoticeBanner, BusyActionShowsTheSpinnerAndIgnoresTaps) {
 
 TEST(AppModal, NoActionsNoBarAndLongTitlesStopAtFourLines) {
     const QString title = QStringLiteral("A very long title that keeps going ").repeated(12);
-    AppModal modal(title, new QWidget, [] {}, AppModal::Options{});
+    AppModal modal(
+        title, new QWidget, [] {}, AppModal::Options{});
     modal.resize(400, 400);
     modal.show();
     qn::test::drainEvents();

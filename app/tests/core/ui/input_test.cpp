@@ -6,7 +6,6 @@
 #include "core/ui/group_header.h"
 #include "core/ui/segmented_filter.h"
 #include "core/ui/status_badge.h"
-
 #include "event_loop.h"
 
 #include <QApplication>
@@ -121,12 +120,12 @@ TEST_F(FieldTest, PasswordShowsBulletsNeverPredictsAndSubmitsOnReturn) {
 
 TEST(SegmentedFilter, ATapReportsTheValueAndTheScreenMovesTheSelection) {
     std::vector<QVariant> chosen;
-    SegmentedFilter filter(QStringLiteral("SUBJECT"),
-                           {{QStringLiteral("all"), QStringLiteral("All"), 12},
-                            {QStringLiteral("math"), QStringLiteral("Math"), 5},
-                            {QStringLiteral("rw"), QStringLiteral("Reading"), std::nullopt}},
-                           QStringLiteral("all"),
-                           [&](const QVariant &value) { chosen.push_back(value); }, 0xFFEEF2FA);
+    SegmentedFilter filter(
+        QStringLiteral("SUBJECT"),
+        {{QStringLiteral("all"), QStringLiteral("All"), 12},
+         {QStringLiteral("math"), QStringLiteral("Math"), 5},
+         {QStringLiteral("rw"), QStringLiteral("Reading"), std::nullopt}},
+        QStringLiteral("all"), [&](const QVariant &value) { chosen.push_back(value); }, 0xFFEEF2FA);
     filter.show();
     const auto &segments = filter.segments();
     ASSERT_EQ(segments.size(), 3u);

@@ -2,7 +2,6 @@
 #include "core/ui/toast_card.h"
 #include "core/ui/toast_controller.h"
 #include "core/ui/toast_host.h"
-
 #include "event_loop.h"
 #include "fake_time.h"
 
@@ -76,8 +75,7 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     const int top = host.card()->y();
     const int shortHeight = host.card()->height();
 
-    toasts.show(QStringLiteral("Could not save the file because the folder is gone. ")
-                    .repeated(6),
+    toasts.show(QStringLiteral("Could not save the file because the folder is gone. ").repeated(6),
                 ToastTone::error);
     auto *error = qobject_cast<ToastCard *>(host.card());
     ASSERT_NE(error, nullptr);
