@@ -28,4 +28,8 @@ std::string paperSubjectLabel(std::string_view subject) {
     return std::string(subject);
 }
 
+std::string subjectShortLabel(std::string_view subject) {
+    return isReadingWriting(subject) ? "R&W" : "Math";
+}
+
 } // namespace quorlan

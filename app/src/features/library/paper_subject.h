@@ -12,4 +12,7 @@ bool isReadingWriting(std::string_view subject);
 // or the subject text itself when it is neither.
 std::string paperSubjectLabel(std::string_view subject);
 
+// The label of the subject filter: "R&W", else "Math" for every other subject.
+std::string subjectShortLabel(std::string_view subject);
+
 } // namespace quorlan
