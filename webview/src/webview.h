@@ -63,6 +63,35 @@ public:
     // empty entries are dropped.
     void setAllowedResourceHosts(const std::vector<std::string> &patterns);
 
+    // Operations of the per-view channel. A view that is not valid does
+    // nothing: it answers false, or calls the callback at once with false.
+    // Navigation outside the island is refused by the island policy.
+    void loadUrl(const std::string &url);
+    void loadStringContent(const std::string &html);
+    bool reload();
+    bool stop();
+    bool goBack();
+    bool goForward();
+    // False when the text is not JSON; the page receives it as the data of a
+    // "message" event of window.chrome.webview.
+    bool postWebMessage(const std::string &json);
+    // The callback gets the script's result as JSON text ("null" when the
+    // result cannot be carried).
+    void executeScript(const std::string &script,
+                       const std::function<void(bool ok, const std::string &result)> &callback);
+    bool setVisible(bool visible);
+    // Hidden and frozen: no script, timer or painting runs until resumed.
+    bool suspend();
+    bool resume();
+    // ARGB; any alpha but 0 is opaque, 0 fully transparent.
+    bool setBackgroundColor(std::uint32_t argb);
+    // False for a factor the browser does not take (outside 0.25 to 5).
+    bool setZoomFactor(double factor);
+    // Developer tools can only be switched off; they are never opened.
+    bool setDevToolsEnabled(bool enabled);
+    bool openDevTools();
+    bool moveFocus();
+
 private:
     void reportBlocked(std::string_view what, const QUrl &url);
     void connectPageSignals();

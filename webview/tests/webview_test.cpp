@@ -214,6 +214,51 @@ TEST_F(WebviewTest, EverythingThatLeavesTheIslandIsRefusedAndReported) {
     EXPECT_EQ(m_url, "quorlan-island://island.quorlan/escape.html");
 }
 
+TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
+    writePage(QStringLiteral("echo.html"),
+              "window.chrome.webview.addEventListener('message', (event) => "
+              "window.chrome.webview.postMessage({echo: event.data}));"
+              "window.chrome.webview.postMessage('ready');");
+    m_view->loadUrl("quorlan-island://island.quorlan/echo.html");
+    ASSERT_EQ(waitForMessages(1).size(), 1u);
+
+    EXPECT_FALSE(m_view->postWebMessage("{not json"));
+    EXPECT_TRUE(m_view->postWebMessage(R"({"type":"state.patch","n":[1,2]})"));
+    const std::vector<nlohmann::json> messages = waitForMessages(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], nlohmann::json::parse(R"({"echo":{"type":"state.patch","n":[1,2]}})"));
+
+    std::vector<std::pair<bool, std::string>> results;
+    const auto collect = [&](bool ok, const std::string &result) {
+        results.emplace_back(ok, result);
+    };
+    m_view->executeScript("({a: [1, 'x', true], b: null})", collect);
+    m_view->executeScript("undefined", collect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kBrowserLimitMs));
+    EXPECT_EQ(results[0], std::make_pair(true, std::string(R"({"a":[1.0,"x",true],"b":null})")));
+    EXPECT_EQ(results[1], std::make_pair(true, std::string("null")));
+
+    EXPECT_TRUE(m_view->setZoomFactor(1.5));
+    EXPECT_FALSE(m_view->setZoomFactor(9.0));
+    EXPECT_DOUBLE_EQ(m_view->surface()->page()->zoomFactor(), 1.5);
+    EXPECT_TRUE(m_view->setBackgroundColor(0x80FF0000u));
+    EXPECT_EQ(m_view->surface()->page()->backgroundColor(), QColor(255, 0, 0, 255));
+    EXPECT_TRUE(m_view->setBackgroundColor(0x00FF0000u));
+    EXPECT_EQ(m_view->surface()->page()->backgroundColor().alpha(), 0);
+    EXPECT_FALSE(m_view->setDevToolsEnabled(true));
+    EXPECT_TRUE(m_view->setDevToolsEnabled(false));
+    EXPECT_FALSE(m_view->openDevTools());
+
+    EXPECT_TRUE(m_view->suspend());
+    EXPECT_FALSE(m_view->surface()->page()->isVisible());
+    EXPECT_TRUE(m_view->resume());
+    EXPECT_TRUE(m_view->surface()->page()->isVisible());
+
+    m_view->loadUrl("https://example.com/");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wasBlocked("navigation", "https://example.com/"); },
+                                kBrowserLimitMs));
+}
+
 TEST_F(WebviewTest, SurfaceSizeChangesAreAppliedAndReportedOnce) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sizes;
     m_view->callbacks().onSurfaceSizeChanged = [&](std::uint64_t width, std::uint64_t height) {
