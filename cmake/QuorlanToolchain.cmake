@@ -12,12 +12,12 @@ if(QUORLAN_SANITIZE)
 endif()
 
 # Our own code is warning-free; third-party headers come in as system headers.
-# GCC's maybe-uninitialized analysis misfires on optimised sanitizer builds
-# (std::variant and std::string moves), so it stays a warning-free check only
-# in the plain build.
+# GCC's maybe-uninitialized and free-nonheap-object analyses misfire on
+# optimised builds, plain and sanitizer alike (std::variant and std::string
+# moves), so they are left to unoptimised builds.
 function(quorlan_strict_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-    if(QUORLAN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (QUORLAN_SANITIZE OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug"))
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-free-nonheap-object)
     endif()
 endfunction()

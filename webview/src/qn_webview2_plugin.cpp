@@ -1,3 +1,9 @@
 #include "qn_webview2_plugin.h"
 
-extern "C" void QnWebview2PluginRegisterWithRegistrar(qn::PluginRegistrar *) {}
+#include "island_scheme_handler.h"
+
+// The island scheme must be known to the browser before its first object is
+// made, so it is registered when the program registers the plug-in.
+extern "C" void QnWebview2PluginRegisterWithRegistrar(qn::PluginRegistrar *) {
+    quorlan::webview::IslandSchemeHandler::registerScheme();
+}

@@ -1,0 +1,52 @@
+#include "island_file_resolver.h"
+
+#include "strict_text.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quorlan::webview {
+
+IslandFileResolver::IslandFileResolver(QString islandFolder)
+    : m_folder(std::move(islandFolder)) {}
+
+IslandFileResolver::Result IslandFileResolver::resolve(std::string_view encodedPath) const {
+    if (!encodedPath.starts_with('/'))
+        return {Status::Refused, {}};
+    const QByteArray decoded = QByteArray::fromPercentEncoding(
+        QByteArray(encodedPath.data(), static_cast<qsizetype>(encodedPath.size())));
+    if (decoded.contains('\0'))
+        return {Status::Refused, {}};
+    const std::optional<QString> path =
+        fromUtf8Strict(std::string_view(decoded.constData(), decoded.size()));
+    if (!path)
+        return {Status::Refused, {}};
+
+    QStringList segments;
+    for (const QString &segment : path->split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String(".."))
+            return {Status::Refused, {}};
+        if (segment != QLatin1String("."))
+            segments.append(segment);
+    }
+    if (segments.isEmpty())
+        return {Status::NotFound, {}};
+
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    if (folder.isEmpty())
+        return {Status::NotFound, {}};
+    // Links are followed first, so a link anywhere on the way that leads
+    // out of the folder is caught by the prefix test.
+    const QFileInfo file(folder + QLatin1Char('/') + segments.join(QLatin1Char('/')));
+    const QString canonical = file.canonicalFilePath();
+    if (canonical.isEmpty())
+        return {Status::NotFound, {}};
+    if (!canonical.startsWith(folder + QLatin1Char('/')))
+        return {Status::Refused, {}};
+    if (!QFileInfo(canonical).isFile())
+        return {Status::NotFound, {}};
+    return {Status::Found, canonical};
+}
+
+} // namespace quorlan::webview

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "island_page.h"
+
+#include <QWebEngineUrlRequestInterceptor>
+#include <string>
+#include <vector>
+
+namespace quorlan::webview {
+
+// Refuses every request of one page that leaves the island and its allowed
+// hosts. Runs on the UI thread, like the owner that replaces the list.
+class IslandRequestInterceptor : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+
+public:
+    IslandRequestInterceptor(const std::vector<std::string> &allowedHosts,
+                             IslandPage::BlockedReporter reportBlocked, QObject *parent);
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+private:
+    const std::vector<std::string> &m_allowedHosts;
+    IslandPage::BlockedReporter m_reportBlocked;
+};
+
+} // namespace quorlan::webview

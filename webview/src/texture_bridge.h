@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+
+namespace qn {
+class TextureRegistrar;
+}
+
+namespace quorlan::webview {
+
+// Puts one view's live widget into the engine as a texture. The engine's
+// texture lays the widget itself into the application's window, so no frame
+// is captured or copied: the picture is always the newest, and starting or
+// stopping only says whether the owner wants the surface repainted.
+class TextureBridge {
+public:
+    // Registers the surface; the id stays valid until destruction.
+    TextureBridge(qn::TextureRegistrar &registrar, QWidget &surface);
+    ~TextureBridge();
+    TextureBridge(const TextureBridge &) = delete;
+    TextureBridge &operator=(const TextureBridge &) = delete;
+
+    std::int64_t textureId() const { return m_textureId; }
+    bool isRunning() const { return m_running; }
+
+    // False when already running; otherwise asks the texture to repaint.
+    bool start();
+    void stop();
+
+private:
+    QPointer<qn::TextureRegistrar> m_registrar;
+    QPointer<QWidget> m_surface;
+    std::int64_t m_textureId = 0;
+    bool m_running = false;
+};
+
+} // namespace quorlan::webview

@@ -1,0 +1,23 @@
+#include "web_message_endpoint.h"
+
+#include "strict_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace quorlan::webview {
+
+WebMessageEndpoint::WebMessageEndpoint(std::function<void(const std::string &json)> onMessage,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_onMessage(std::move(onMessage)) {}
+
+void WebMessageEndpoint::postMessage(const QString &json) {
+    // Any script of the page can call the channel directly, so the text is
+    // checked here, not trusted to the bridge's JSON.stringify.
+    const std::string text = toUtf8Strict(json);
+    if (text.empty() || !nlohmann::json::accept(text))
+        return;
+    m_onMessage(text);
+}
+
+} // namespace quorlan::webview

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QWebEngineView>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorlan::webview {
+
+class IslandPage;
+class WebMessageEndpoint;
+class WebviewHost;
+
+enum class WebviewLoadingState : std::int32_t { None = 0, Loading = 1, NavigationCompleted = 2 };
+
+// What a view reports. Each callback runs synchronously on the UI thread
+// and only when set; texts are UTF-8.
+struct WebviewCallbacks {
+    std::function<void(const std::string &url)> onUrlChanged;
+    std::function<void(WebviewLoadingState)> onLoadingStateChanged;
+    // The web error status of a failed navigation, before its completion.
+    std::function<void(std::int32_t status)> onLoadError;
+    std::function<void(bool canGoBack, bool canGoForward)> onHistoryChanged;
+    std::function<void(const std::string &title)> onDocumentTitleChanged;
+    std::function<void(std::uint64_t width, std::uint64_t height)> onSurfaceSizeChanged;
+    std::function<void(bool focused)> onFocusChanged;
+    std::function<void(const std::string &json)> onWebMessageReceived;
+    std::function<void(bool contains)> onContainsFullScreenElementChanged;
+    std::function<void(std::int32_t kind, std::int32_t reason, std::int32_t exitCode)>
+        onProcessFailed;
+    std::function<void(std::string_view what, const std::string &url)> onBlocked;
+};
+
+// One island view: a page of its host's profile shown by a live widget,
+// kept inside the island by the island policy, with the page bridge
+// (window.chrome.webview) injected before any page script.
+class Webview {
+public:
+    explicit Webview(WebviewHost &host);
+    ~Webview();
+    Webview(const Webview &) = delete;
+    Webview &operator=(const Webview &) = delete;
+
+    bool isValid() const { return m_valid; }
+    WebviewCallbacks &callbacks() { return m_callbacks; }
+    WebviewHost &host() const { return m_host; }
+
+    // The widget the engine texture shows.
+    QWebEngineView *surface() const { return m_view.data(); }
+
+    // The size the application lays the view out at, in logical pixels, its
+    // scale and its offset in the window. Qt places and scales the widget
+    // itself; the size is applied while the widget is not laid into a
+    // texture, and a change of size or scale is reported.
+    void setSurfaceSize(std::uint64_t width, std::uint64_t height, float scale, double left,
+                        double top);
+
+    // Host patterns the page may fetch from over https, replaced as a whole;
+    // empty entries are dropped.
+    void setAllowedResourceHosts(const std::vector<std::string> &patterns);
+
+    // Operations of the per-view channel. A view that is not valid does
+    // nothing: it answers false, or calls the callback at once with false.
+    // Navigation outside the island is refused by the island policy.
+    void loadUrl(const std::string &url);
+    void loadStringContent(const std::string &html);
+    bool reload();
+    bool stop();
+    bool goBack();
+    bool goForward();
+    // False when the text is not JSON; the page receives it as the data of a
+    // "message" event of window.chrome.webview.
+    bool postWebMessage(const std::string &json);
+    // The callback gets the script's result as JSON text ("null" when the
+    // result cannot be carried).
+    void executeScript(const std::string &script,
+                       const std::function<void(bool ok, const std::string &result)> &callback);
+    bool setVisible(bool visible);
+    // Hidden and frozen: no script, timer or painting runs until resumed.
+    bool suspend();
+    bool resume();
+    // ARGB; any alpha but 0 is opaque, 0 fully transparent.
+    bool setBackgroundColor(std::uint32_t argb);
+    // False for a factor the browser does not take (outside 0.25 to 5).
+    bool setZoomFactor(double factor);
+    // Developer tools can only be switched off; they are never opened.
+    bool setDevToolsEnabled(bool enabled);
+    bool openDevTools();
+    bool moveFocus();
+
+private:
+    void reportBlocked(std::string_view what, const QUrl &url);
+    void connectPageSignals();
+    bool installBridge();
+
+    WebviewHost &m_host;
+    WebviewCallbacks m_callbacks;
+    std::vector<std::string> m_allowedHosts;
+    QPointer<QWebEngineView> m_view;
+    QPointer<IslandPage> m_page;
+    QPointer<WebMessageEndpoint> m_endpoint;
+    QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_downloadConnection;
+    bool m_valid = false;
+    bool m_focused = false;
+    std::uint64_t m_width = 0;
+    std::uint64_t m_height = 0;
+    float m_scale = 1.0f;
+};
+
+} // namespace quorlan::webview

@@ -1,0 +1,100 @@
+#include "webview_host.h"
+
+#include "island_scheme_handler.h"
+#include "webview.h"
+
+#include <QDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <qn_webview2/island_origin.h>
+
+namespace quorlan::webview {
+
+namespace {
+
+// The environment variables through which the outside could change the
+// browser (extra switches, another process binary, a debugging port).
+// They are removed for good before the browser starts.
+constexpr const char *kForeignVariables[] = {
+    "QTWEBENGINE_CHROMIUM_FLAGS",
+    "QTWEBENGINE_PROCESS_PATH",
+    "QTWEBENGINE_REMOTE_DEBUGGING",
+};
+constexpr const char *kFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr const char *kProcessVariable = "QTWEBENGINE_PROCESS_PATH";
+constexpr const char *kProcessName = "QtWebEngineProcess";
+constexpr const char *kStorageName = "quorlan";
+
+// What the browser of this process was started with; absent until then.
+struct BrowserStart {
+    std::optional<QString> executableFolder;
+    std::optional<std::string> arguments;
+};
+std::optional<BrowserStart> &browserStart() {
+    static std::optional<BrowserStart> start;
+    return start;
+}
+
+} // namespace
+
+std::unique_ptr<WebviewHost> WebviewHost::create(const WebviewPlatform &platform,
+                                                 std::optional<QString> userDataFolder,
+                                                 std::optional<QString> browserExecutableFolder,
+                                                 std::optional<std::string> additionalArguments) {
+    if (!platform.isValid())
+        return nullptr;
+    for (const char *name : kForeignVariables)
+        qunsetenv(name);
+    const BrowserStart wanted{browserExecutableFolder, additionalArguments};
+    std::optional<BrowserStart> &started = browserStart();
+    const bool startsBrowser = !started;
+    if (startsBrowser) {
+        // The browser reads its switches once, when the first profile is made.
+        if (additionalArguments)
+            qputenv(kFlagsVariable, QByteArray::fromStdString(*additionalArguments));
+        if (browserExecutableFolder)
+            qputenv(
+                kProcessVariable,
+                QDir(*browserExecutableFolder).filePath(QLatin1String(kProcessName)).toLocal8Bit());
+        started = wanted;
+    } else if (started->executableFolder != wanted.executableFolder ||
+               started->arguments != wanted.arguments) {
+        return nullptr;
+    }
+
+    IslandSchemeHandler::registerScheme();
+    auto profile = std::make_unique<QWebEngineProfile>(QLatin1String(kStorageName));
+    if (startsBrowser) {
+        for (const char *name : kForeignVariables)
+            qunsetenv(name);
+    }
+    if (userDataFolder) {
+        profile->setPersistentStoragePath(*userDataFolder);
+        profile->setCachePath(QDir(*userDataFolder).filePath(QStringLiteral("cache")));
+    }
+    const QByteArray scheme = QByteArray(island_origin::kScheme.data(),
+                                         static_cast<qsizetype>(island_origin::kScheme.size()));
+    profile->installUrlSchemeHandler(
+        scheme, new IslandSchemeHandler(platform.islandFolder(), profile.get()));
+    // No download ever starts; the view of the page reports it.
+    QObject::connect(profile.get(), &QWebEngineProfile::downloadRequested,
+                     [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    return std::unique_ptr<WebviewHost>(new WebviewHost(std::move(profile)));
+}
+
+WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile)
+    : m_profile(std::move(profile)) {}
+
+WebviewHost::~WebviewHost() = default;
+
+void WebviewHost::createWebview(const CreationCallback &callback) {
+    auto view = std::make_unique<Webview>(*this);
+    if (!view->isValid()) {
+        callback(nullptr, std::make_unique<WebviewCreationError>(WebviewCreationError{
+                              kInitializationFailed, "Webview initialization failed."}));
+        return;
+    }
+    callback(std::move(view), nullptr);
+}
+
+} // namespace quorlan::webview

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "webview_platform.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QWebEngineProfile;
+
+namespace quorlan::webview {
+
+class IslandSchemeHandler;
+class Webview;
+
+// Why a view could not be made: a failure code and a text for the channel.
+struct WebviewCreationError {
+    std::int32_t code = 0;
+    std::string message;
+};
+
+// One browser profile with its own storage folder, serving the island, in
+// which views are made. The browser itself is one per process: its
+// arguments take effect when the first host starts it, and a later host
+// that asks for other arguments cannot be made.
+class WebviewHost {
+public:
+    // Code of a view that could not set itself up.
+    static constexpr std::int32_t kInitializationFailed = static_cast<std::int32_t>(0x80004005u);
+
+    using CreationCallback =
+        std::function<void(std::unique_ptr<Webview> view, std::unique_ptr<WebviewCreationError>)>;
+
+    // Null when the platform is not valid or the browser runs with other
+    // arguments or another process folder than asked for.
+    static std::unique_ptr<WebviewHost> create(const WebviewPlatform &platform,
+                                               std::optional<QString> userDataFolder,
+                                               std::optional<QString> browserExecutableFolder,
+                                               std::optional<std::string> additionalArguments);
+    ~WebviewHost();
+    WebviewHost(const WebviewHost &) = delete;
+    WebviewHost &operator=(const WebviewHost &) = delete;
+
+    // Makes one view; the callback runs before this returns. A host must
+    // outlive every view it made.
+    void createWebview(const CreationCallback &callback);
+
+    QWebEngineProfile &profile() const { return *m_profile; }
+
+private:
+    explicit WebviewHost(std::unique_ptr<QWebEngineProfile> profile);
+
+    std::unique_ptr<QWebEngineProfile> m_profile;
+};
+
+} // namespace quorlan::webview

@@ -1,0 +1,165 @@
+// The per-view channel's operations of Webview; construction, events and
+// geometry are in webview.cpp.
+#include "island_page.h"
+#include "strict_text.h"
+#include "web_message_endpoint.h"
+#include "webview.h"
+
+#include <QVariant>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <nlohmann/json.hpp>
+
+namespace quorlan::webview {
+
+namespace {
+
+// The page's script results as JSON, as far as Qt hands them over.
+nlohmann::json toJson(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QString:
+        return toUtf8Strict(value.toString());
+    case QMetaType::QVariantList: {
+        nlohmann::json list = nlohmann::json::array();
+        for (const QVariant &item : value.toList())
+            list.push_back(toJson(item));
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        nlohmann::json map = nlohmann::json::object();
+        const QVariantMap entries = value.toMap();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            map[toUtf8Strict(it.key())] = toJson(it.value());
+        return map;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QString toQString(const std::string &utf8) {
+    return fromUtf8Strict(utf8).value_or(QString());
+}
+
+} // namespace
+
+void Webview::loadUrl(const std::string &url) {
+    if (m_valid)
+        m_page->load(QUrl(toQString(url)));
+}
+
+void Webview::loadStringContent(const std::string &html) {
+    if (m_valid)
+        m_page->setHtml(toQString(html));
+}
+
+bool Webview::reload() {
+    if (!m_valid)
+        return false;
+    m_page->triggerAction(QWebEnginePage::Reload);
+    return true;
+}
+
+bool Webview::stop() {
+    if (!m_valid)
+        return false;
+    m_page->triggerAction(QWebEnginePage::Stop);
+    return true;
+}
+
+bool Webview::goBack() {
+    if (!m_valid)
+        return false;
+    m_page->triggerAction(QWebEnginePage::Back);
+    return true;
+}
+
+bool Webview::goForward() {
+    if (!m_valid)
+        return false;
+    m_page->triggerAction(QWebEnginePage::Forward);
+    return true;
+}
+
+bool Webview::postWebMessage(const std::string &json) {
+    if (!m_valid || !m_endpoint || !nlohmann::json::accept(json))
+        return false;
+    emit m_endpoint->message(toQString(json));
+    return true;
+}
+
+void Webview::executeScript(
+    const std::string &script,
+    const std::function<void(bool ok, const std::string &result)> &callback) {
+    if (!m_valid) {
+        callback(false, {});
+        return;
+    }
+    m_page->runJavaScript(
+        toQString(script), QWebEngineScript::MainWorld,
+        [callback](const QVariant &result) { callback(true, toJson(result).dump()); });
+}
+
+bool Webview::setVisible(bool visible) {
+    if (!m_valid)
+        return false;
+    m_page->setVisible(visible);
+    return true;
+}
+
+bool Webview::suspend() {
+    if (!m_valid)
+        return false;
+    // Only a hidden page can be frozen.
+    m_page->setVisible(false);
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    return m_page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen;
+}
+
+bool Webview::resume() {
+    if (!m_valid)
+        return false;
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    m_page->setVisible(true);
+    return m_page->lifecycleState() == QWebEnginePage::LifecycleState::Active;
+}
+
+bool Webview::setBackgroundColor(std::uint32_t argb) {
+    if (!m_valid)
+        return false;
+    const int alpha = (argb >> 24) == 0 ? 0 : 255;
+    m_page->setBackgroundColor(QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha));
+    return true;
+}
+
+bool Webview::setZoomFactor(double factor) {
+    if (!m_valid)
+        return false;
+    m_page->setZoomFactor(factor);
+    return m_page->zoomFactor() == factor;
+}
+
+bool Webview::setDevToolsEnabled(bool enabled) {
+    return m_valid && !enabled;
+}
+
+bool Webview::openDevTools() {
+    return false;
+}
+
+bool Webview::moveFocus() {
+    if (!m_valid || !m_view)
+        return false;
+    m_view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+} // namespace quorlan::webview

@@ -1,0 +1,28 @@
+#include "webview_platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace quorlan::webview {
+
+WebviewPlatform::WebviewPlatform(std::optional<QString> islandFolder) {
+    const auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    m_valid = application && QThread::currentThread() == application->thread();
+    if (islandFolder) {
+        m_islandFolder = *islandFolder;
+    } else if (application) {
+        m_islandFolder =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/island"));
+    }
+}
+
+std::optional<QString> WebviewPlatform::defaultUserDataFolder() {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty())
+        return std::nullopt;
+    return QDir(dataHome).filePath(QStringLiteral("Quorlan/wv2"));
+}
+
+} // namespace quorlan::webview

@@ -1,0 +1,296 @@
+#include "island_policy.h"
+#include "webview.h"
+#include "webview_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace quorlan::webview {
+namespace {
+
+constexpr int kBrowserLimitMs = 20000;
+
+struct Blocked {
+    std::string what;
+    std::string url;
+};
+
+// A browser with one island view over a temporary island folder; every
+// callback is recorded.
+class WebviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        QDir root(m_root.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("island")));
+        write(QStringLiteral("secret.txt"), "secret");
+        ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("secret.txt")),
+                                root.filePath(QStringLiteral("island/leak.txt"))));
+        write(QStringLiteral("island/data.json"), R"({"ok":true})");
+        m_platform.emplace(root.filePath(QStringLiteral("island")));
+        m_host = WebviewHost::create(*m_platform, root.filePath(QStringLiteral("profile")),
+                                     std::nullopt, std::nullopt);
+        ASSERT_NE(m_host, nullptr);
+        m_host->createWebview(
+            [this](std::unique_ptr<Webview> view, std::unique_ptr<WebviewCreationError> error) {
+                EXPECT_EQ(error, nullptr);
+                m_view = std::move(view);
+            });
+        ASSERT_NE(m_view, nullptr);
+        WebviewCallbacks &callbacks = m_view->callbacks();
+        callbacks.onWebMessageReceived = [this](const std::string &json) {
+            m_messages.push_back(json);
+        };
+        callbacks.onBlocked = [this](std::string_view what, const std::string &url) {
+            m_blocked.push_back({std::string(what), url});
+        };
+        callbacks.onLoadingStateChanged = [this](WebviewLoadingState state) {
+            m_events.push_back("state " + std::to_string(static_cast<int>(state)));
+        };
+        callbacks.onLoadError = [this](std::int32_t status) {
+            m_events.push_back("error " + std::to_string(status));
+        };
+        callbacks.onUrlChanged = [this](const std::string &url) { m_url = url; };
+        callbacks.onDocumentTitleChanged = [this](const std::string &title) { m_title = title; };
+    }
+
+    void TearDown() override {
+        m_view.reset();
+        m_host.reset();
+    }
+
+    void write(const QString &relative, const QByteArray &content) {
+        QFile file(QDir(m_root.path()).filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    void writePage(const QString &name, const QByteArray &script) {
+        write(QStringLiteral("island/") + name,
+              "<!doctype html><html><head><meta charset=\"utf-8\"><title>Island</title>"
+              "<script>" +
+                  script + "</script></head><body><p>island</p></body></html>");
+    }
+
+    void load(const QString &name) {
+        m_view->surface()->page()->load(
+            QUrl(QStringLiteral("quorlan-island://island.quorlan/") + name));
+    }
+
+    // The messages as parsed JSON, once count of them have arrived.
+    std::vector<nlohmann::json> waitForMessages(std::size_t count) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.size() >= count; }, kBrowserLimitMs))
+            << "messages: " << m_messages.size();
+        std::vector<nlohmann::json> parsed;
+        for (const std::string &message : m_messages)
+            parsed.push_back(nlohmann::json::parse(message));
+        return parsed;
+    }
+
+    bool wasBlocked(const std::string &what, const std::string &urlStart) const {
+        for (const Blocked &entry : m_blocked) {
+            if (entry.what == what && entry.url.starts_with(urlStart))
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir m_root;
+    std::optional<WebviewPlatform> m_platform;
+    std::unique_ptr<WebviewHost> m_host;
+    std::unique_ptr<Webview> m_view;
+    std::vector<std::string> m_messages;
+    std::vector<Blocked> m_blocked;
+    std::vector<std::string> m_events;
+    std::string m_url;
+    std::string m_title;
+};
+
+TEST_F(WebviewTest, IslandPagesLoadWithTheBridgeBeforeTheirScripts) {
+    writePage(QStringLiteral("page.html"),
+              "window.chrome.webview.postMessage({type: 'early', bridge: typeof "
+              "window.chrome.webview.postMessage});"
+              "window.chrome.webview.postMessage('plain');"
+              "window.chrome.webview.postMessage(undefined);"
+              "const request = new XMLHttpRequest();"
+              "request.onload = () => window.chrome.webview.postMessage("
+              "{type: 'fetched', ok: JSON.parse(request.responseText).ok});"
+              "request.open('GET', 'data.json'); request.send();");
+    load(QStringLiteral("page.html"));
+
+    const std::vector<nlohmann::json> messages = waitForMessages(3);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], (nlohmann::json{{"type", "early"}, {"bridge", "function"}}));
+    EXPECT_EQ(messages[1], "plain");
+    EXPECT_EQ(m_messages[1], "\"plain\"");
+    EXPECT_EQ(messages[2], (nlohmann::json{{"type", "fetched"}, {"ok", true}}));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_events.size() >= 2; }, kBrowserLimitMs));
+    EXPECT_EQ(m_events, (std::vector<std::string>{"state 1", "state 2"}));
+    EXPECT_EQ(m_url, "quorlan-island://island.quorlan/page.html");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_title == "Island"; }, kBrowserLimitMs));
+    EXPECT_TRUE(m_blocked.empty());
+}
+
+TEST_F(WebviewTest, TheSchemeServesOnlyFilesInsideTheIslandFolder) {
+    writePage(QStringLiteral("probe.html"),
+              "const probe = (path) => new Promise((resolve) => {"
+              "  const request = new XMLHttpRequest();"
+              "  request.onload = () => resolve(request.responseText);"
+              "  request.onerror = () => resolve('failed');"
+              "  try { request.open('GET', path); request.send(); }"
+              "  catch (error) { resolve('invalid'); }"
+              "});"
+              "Promise.all(['data.json', 'leak.txt', '%2e%2e/secret.txt', '..%2fsecret.txt', "
+              "'missing.html', 'data.json%00.png'].map(probe))"
+              ".then(results => window.chrome.webview.postMessage(results));");
+    load(QStringLiteral("probe.html"));
+
+    const std::vector<nlohmann::json> messages = waitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    const nlohmann::json &results = messages[0];
+    ASSERT_EQ(results.size(), 6u);
+    EXPECT_EQ(results[0], R"({"ok":true})");
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(results[i] == "failed" || results[i] == "invalid") << results[i];
+    }
+}
+
+TEST_F(WebviewTest, FailedNavigationReportsItsErrorBeforeCompleting) {
+    load(QStringLiteral("missing.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_events.size() >= 3; }, kBrowserLimitMs));
+    EXPECT_EQ(m_events[0], "state 1");
+    EXPECT_TRUE(m_events[1].starts_with("error ")) << m_events[1];
+    EXPECT_EQ(m_events[2], "state 2");
+}
+
+TEST_F(WebviewTest, EverythingThatLeavesTheIslandIsRefusedAndReported) {
+    m_view->setAllowedResourceHosts({"", "*.allowed.test"});
+    writePage(QStringLiteral("escape.html"),
+              "window.open('quorlan-island://island.quorlan/other.html');"
+              "alert('hello');"
+              "const kept = confirm('sure?');"
+              "fetch('https://example.com/x').catch(() => {});"
+              "fetch('http://calc.allowed.test/x').catch(() => {});"
+              "Notification.requestPermission();"
+              "window.addEventListener('load', () => {"
+              "  const frame = document.createElement('iframe');"
+              "  frame.src = 'https://example.com/frame';"
+              "  document.body.appendChild(frame);"
+              "  const link = document.createElement('a');"
+              "  link.href = 'data.json'; link.download = 'data.json';"
+              "  document.body.appendChild(link); link.click();"
+              "  window.chrome.webview.postMessage({kept});"
+              "  setTimeout(() => { location.href = 'https://example.com/away'; }, 0);"
+              "});");
+    load(QStringLiteral("escape.html"));
+
+    const auto allSeen = [&] {
+        return wasBlocked("newWindow", "quorlan-island://island.quorlan/other.html") &&
+               wasBlocked("dialog", "quorlan-island://island.quorlan") &&
+               wasBlocked("resource", "https://example.com/x") &&
+               wasBlocked("resource", "http://calc.allowed.test/x") &&
+               wasBlocked("permission", "quorlan-island://island.quorlan") &&
+               wasBlocked("frame", "https://example.com/frame") &&
+               wasBlocked("download", "quorlan-island://island.quorlan/data.json") &&
+               wasBlocked("navigation", "https://example.com/away");
+    };
+    const bool seen = QTest::qWaitFor(allSeen, kBrowserLimitMs);
+    std::string reports;
+    for (const Blocked &entry : m_blocked)
+        reports += entry.what + " " + entry.url + "\n";
+    EXPECT_TRUE(seen) << reports;
+    const std::vector<nlohmann::json> messages = waitForMessages(1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], (nlohmann::json{{"kept", false}}));
+    EXPECT_EQ(m_url, "quorlan-island://island.quorlan/escape.html");
+}
+
+TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
+    writePage(QStringLiteral("echo.html"),
+              "window.chrome.webview.addEventListener('message', (event) => "
+              "window.chrome.webview.postMessage({echo: event.data}));"
+              "window.chrome.webview.postMessage('ready');");
+    m_view->loadUrl("quorlan-island://island.quorlan/echo.html");
+    ASSERT_EQ(waitForMessages(1).size(), 1u);
+
+    EXPECT_FALSE(m_view->postWebMessage("{not json"));
+    EXPECT_TRUE(m_view->postWebMessage(R"({"type":"state.patch","n":[1,2]})"));
+    const std::vector<nlohmann::json> messages = waitForMessages(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], nlohmann::json::parse(R"({"echo":{"type":"state.patch","n":[1,2]}})"));
+
+    std::vector<std::pair<bool, std::string>> results;
+    const auto collect = [&](bool ok, const std::string &result) {
+        results.emplace_back(ok, result);
+    };
+    m_view->executeScript("({a: [1, 'x', true], b: null})", collect);
+    m_view->executeScript("undefined", collect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kBrowserLimitMs));
+    EXPECT_EQ(results[0], std::make_pair(true, std::string(R"({"a":[1.0,"x",true],"b":null})")));
+    EXPECT_EQ(results[1], std::make_pair(true, std::string("null")));
+
+    EXPECT_TRUE(m_view->setZoomFactor(1.5));
+    EXPECT_FALSE(m_view->setZoomFactor(9.0));
+    EXPECT_DOUBLE_EQ(m_view->surface()->page()->zoomFactor(), 1.5);
+    EXPECT_TRUE(m_view->setBackgroundColor(0x80FF0000u));
+    EXPECT_EQ(m_view->surface()->page()->backgroundColor(), QColor(255, 0, 0, 255));
+    EXPECT_TRUE(m_view->setBackgroundColor(0x00FF0000u));
+    EXPECT_EQ(m_view->surface()->page()->backgroundColor().alpha(), 0);
+    EXPECT_FALSE(m_view->setDevToolsEnabled(true));
+    EXPECT_TRUE(m_view->setDevToolsEnabled(false));
+    EXPECT_FALSE(m_view->openDevTools());
+
+    EXPECT_TRUE(m_view->suspend());
+    EXPECT_FALSE(m_view->surface()->page()->isVisible());
+    EXPECT_TRUE(m_view->resume());
+    EXPECT_TRUE(m_view->surface()->page()->isVisible());
+
+    m_view->loadUrl("https://example.com/");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wasBlocked("navigation", "https://example.com/"); },
+                                kBrowserLimitMs));
+}
+
+TEST_F(WebviewTest, SurfaceSizeChangesAreAppliedAndReportedOnce) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> sizes;
+    m_view->callbacks().onSurfaceSizeChanged = [&](std::uint64_t width, std::uint64_t height) {
+        sizes.emplace_back(width, height);
+    };
+    m_view->setSurfaceSize(0, 300, 1.0f, 0, 0);
+    m_view->setSurfaceSize(400, 0, 1.0f, 0, 0);
+    m_view->setSurfaceSize(400, 300, 1.0f, 0, 0);
+    m_view->setSurfaceSize(400, 300, 1.0f, 10.2, 5);
+    m_view->setSurfaceSize(400, 300, 1.25f, 0, 0);
+    m_view->setSurfaceSize(640, 480, 1.25f, 0, 0);
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+                         {400, 300}, {400, 300}, {640, 480}}));
+    EXPECT_EQ(m_view->surface()->size(), QSize(640, 480));
+}
+
+TEST_F(WebviewTest, TheHostKeepsTheOutsideFromChangingTheBrowser) {
+    EXPECT_EQ(m_host->profile().persistentStoragePath(),
+              QDir(m_root.path()).filePath(QStringLiteral("profile")));
+    EXPECT_FALSE(m_host->profile().isOffTheRecord());
+
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "9222");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=9222");
+    // The browser already runs without extra switches: asking for others
+    // cannot be honoured, asking for the same can.
+    EXPECT_EQ(
+        WebviewHost::create(*m_platform, std::nullopt, std::nullopt, std::string("--disable-gpu")),
+        nullptr);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
+    EXPECT_NE(WebviewHost::create(*m_platform, std::nullopt, std::nullopt, std::nullopt), nullptr);
+}
+
+} // namespace
+} // namespace quorlan::webview
