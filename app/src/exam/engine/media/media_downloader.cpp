@@ -58,8 +58,8 @@ MediaDownloader::MediaDownloader(MediaStore &store, Fetch fetch, Refresh refresh
     , refresh_(std::move(refresh)) {}
 
 QCoro::Task<std::set<std::string>> MediaDownloader::download(std::vector<MediaRef> refs,
-                                                              std::set<std::string> first,
-                                                              OnProgress onProgress) {
+                                                             std::set<std::string> first,
+                                                             OnProgress onProgress) {
     const auto alive = guard_.token();
     auto run = std::make_shared<Run>(Run{store_, fetch_, std::move(onProgress), alive});
     // Every key counts as missing until the store has it or a worker stored it.

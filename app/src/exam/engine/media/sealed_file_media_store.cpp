@@ -57,7 +57,7 @@ SealedFileMediaStore::SealedFileMediaStore(ExamStore &store, NativeBridge &nativ
 QCoro::Task<bool> SealedFileMediaStore::has(std::string key) {
     auto lookup = store_.mediaRow(std::move(key));
     const auto row = co_await std::move(lookup);
-    co_return row && fs::exists(row->path);
+    co_return row &&fs::exists(row->path);
 }
 
 QCoro::Task<> SealedFileMediaStore::put(std::string key, QByteArray bytes) {

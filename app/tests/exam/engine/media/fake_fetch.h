@@ -61,8 +61,8 @@ private:
 };
 
 inline MediaRef ref(std::string key, std::string path = {}) {
-    return MediaRef{key, "https://media.example.test/" + (path.empty() ? key : path) + "?sig=s",
-                    {}};
+    return MediaRef{
+        key, "https://media.example.test/" + (path.empty() ? key : path) + "?sig=s", {}};
 }
 
 } // namespace quorlan::test

@@ -97,7 +97,8 @@ TEST_F(MediaDownloaderTest, OneFetchPerKeyWithTheLaterLinkAndFirstKeysAhead) {
                         {"k3.png"});
     ASSERT_EQ(fetch.calls.size(), 3u);
     EXPECT_EQ(fetch.paths()[0], "/k3.png");
-    EXPECT_EQ((std::set<std::string>(fetch.paths().begin(), fetch.paths().end())),
+    const auto paths = fetch.paths();
+    EXPECT_EQ((std::set<std::string>(paths.begin(), paths.end())),
               (std::set<std::string>{"/k3.png", "/new", "/k2.png"}));
     answerAll();
     EXPECT_EQ(result->outcome().get(), Keys{});
@@ -125,7 +126,9 @@ TEST_F(MediaDownloaderTest, FailuresGetOneMoreTryWithFreshLinksWhereGiven) {
     const Case cases[] = {
         {"no refresh", false, std::nullopt, {"/a.png", "/b.png"}},
         {"refresh fails", true, std::nullopt, {"/a.png", "/b.png"}},
-        {"fresh link for a", true, std::vector{ref("a.png", "a-fresh"), ref("z.png")},
+        {"fresh link for a",
+         true,
+         std::vector{ref("a.png", "a-fresh"), ref("z.png")},
          {"/a-fresh", "/b.png"}},
     };
     for (const auto &c : cases) {
@@ -147,8 +150,8 @@ TEST_F(MediaDownloaderTest, FailuresGetOneMoreTryWithFreshLinksWhereGiven) {
         caseFetch.fail(1);
         ASSERT_EQ(caseFetch.calls.size(), 4u);
         EXPECT_EQ(refreshes, c.hasRefresh ? 1 : 0);
-        EXPECT_EQ((std::vector(caseFetch.paths().begin() + 2, caseFetch.paths().end())),
-                  c.secondPaths);
+        const auto paths = caseFetch.paths();
+        EXPECT_EQ((std::vector<std::string>(paths.begin() + 2, paths.end())), c.secondPaths);
         caseFetch.answer(2, "a");
         caseFetch.fail(3);
         ASSERT_TRUE(result->isSettled());
@@ -168,7 +171,7 @@ TEST_F(MediaDownloaderTest, UnansweredHasFetchesAndFailedPutRetries) {
     ASSERT_TRUE(result->isSettled());
     EXPECT_EQ(result->outcome().get(), Keys{});
     EXPECT_EQ(fetch.calls.size(), 3u);
-    EXPECT_EQ(store.inner.get("x.png").result()->bytes, "bytes of /x.png");
+    EXPECT_EQ(await(store.get("x.png"))->bytes, "bytes of /x.png");
 }
 
 TEST_F(MediaDownloaderTest, AnEndedDownloaderStoresNothingMoreAndReportsWhatIsMissing) {

@@ -26,12 +26,10 @@ void writeRaw(const fs::path &path, const QByteArray &bytes) {
 
 TEST(MediaKeysTest, ContentTypeFollowsTheLastExtensionInAnyCase) {
     const std::pair<const char *, const char *> cases[] = {
-        {"q1/a.jpg", "image/jpeg"},     {"q1/a.JPG", "image/jpeg"},
-        {"a.jpeg", "image/jpeg"},       {"a.gif", "image/gif"},
-        {"a.webp", "image/webp"},       {"a.Svg", "image/svg+xml"},
-        {"a.bmp", "image/bmp"},         {"a.png", "image/png"},
-        {"a.tiff", "image/png"},        {"noextension", "image/png"},
-        {"dir.jpg/file", "image/png"},  {"a.png.gif", "image/gif"},
+        {"q1/a.jpg", "image/jpeg"},   {"q1/a.JPG", "image/jpeg"},    {"a.jpeg", "image/jpeg"},
+        {"a.gif", "image/gif"},       {"a.webp", "image/webp"},      {"a.Svg", "image/svg+xml"},
+        {"a.bmp", "image/bmp"},       {"a.png", "image/png"},        {"a.tiff", "image/png"},
+        {"noextension", "image/png"}, {"dir.jpg/file", "image/png"}, {"a.png.gif", "image/gif"},
         {"trailing.", "image/png"},
     };
     for (const auto &[key, type] : cases)
@@ -72,7 +70,9 @@ class SealedFileMediaStoreTest : public test::ExamStoreTest {
 protected:
     static constexpr std::int64_t kNow = 1'700'000'000'000;
 
-    SealedFileMediaStore makeMedia() { return SealedFileMediaStore(*store, bridge, [] { return kNow; }); }
+    SealedFileMediaStore makeMedia() {
+        return SealedFileMediaStore(*store, bridge, [] { return kNow; });
+    }
     fs::path fileOf(const std::string &key) const { return store->mediaDir() / mediaFileName(key); }
 
     // Bytes with every value a byte can take, so no text conversion passes.
@@ -143,6 +143,7 @@ TEST_F(SealedFileMediaStoreTest, ACorruptFileFailsTheRead) {
 
 TEST_F(SealedFileMediaStoreTest, AFailedWriteLeavesNoRowBehind) {
     auto media = makeMedia();
+    EXPECT_FALSE(await(media.has("k.png"))); // the database is open and empty
     fs::remove_all(store->mediaDir());
     EXPECT_THROW(await(media.put("k.png", image())), fs::filesystem_error);
     EXPECT_EQ(count("media"), 0);
