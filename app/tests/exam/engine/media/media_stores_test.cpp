@@ -1,0 +1,154 @@
+#include "exam/engine/media/media_keys.h"
+#include "exam/engine/media/memory_media_store.h"
+#include "exam/engine/media/sealed_file_media_store.h"
+#include "exam_store_fixture.h"
+
+#include <QFile>
+#include <filesystem>
+
+namespace quorlan {
+namespace {
+
+using test::await;
+namespace fs = std::filesystem;
+
+QByteArray readRaw(const fs::path &path) {
+    QFile file(QString::fromStdString(path.string()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll();
+}
+
+void writeRaw(const fs::path &path, const QByteArray &bytes) {
+    QFile file(QString::fromStdString(path.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST(MediaKeysTest, ContentTypeFollowsTheLastExtensionInAnyCase) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"q1/a.jpg", "image/jpeg"},   {"q1/a.JPG", "image/jpeg"},    {"a.jpeg", "image/jpeg"},
+        {"a.gif", "image/gif"},       {"a.webp", "image/webp"},      {"a.Svg", "image/svg+xml"},
+        {"a.bmp", "image/bmp"},       {"a.png", "image/png"},        {"a.tiff", "image/png"},
+        {"noextension", "image/png"}, {"dir.jpg/file", "image/png"}, {"a.png.gif", "image/gif"},
+        {"trailing.", "image/png"},
+    };
+    for (const auto &[key, type] : cases)
+        EXPECT_EQ(mediaContentType(key), type) << key;
+}
+
+TEST(MediaKeysTest, FileNameIsTheHexDigestOfTheKey) {
+    EXPECT_EQ(mediaFileName("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // A key shaped like a path still names one plain file in the folder.
+    const auto name = mediaFileName("../../etc/passwd");
+    EXPECT_EQ(name.size(), 64u);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST(MemoryMediaStoreTest, PutReplacesGetTypesAndClearForgets) {
+    MemoryMediaStore store;
+    EXPECT_FALSE(await(store.has("a.jpg")));
+    EXPECT_FALSE(await(store.get("a.jpg")));
+
+    await(store.put("a.jpg", "first"));
+    await(store.put("a.jpg", "second"));
+    await(store.put("b", "other"));
+    EXPECT_TRUE(await(store.has("a.jpg")));
+    const auto blob = await(store.get("a.jpg"));
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->key, "a.jpg");
+    EXPECT_EQ(blob->contentType, "image/jpeg");
+    EXPECT_EQ(blob->bytes, "second");
+    EXPECT_EQ(await(store.get("b"))->contentType, "image/png");
+
+    store.clear();
+    EXPECT_FALSE(await(store.has("a.jpg")));
+    EXPECT_FALSE(await(store.get("b")));
+}
+
+class SealedFileMediaStoreTest : public test::ExamStoreTest {
+protected:
+    static constexpr std::int64_t kNow = 1'700'000'000'000;
+
+    SealedFileMediaStore makeMedia() {
+        return SealedFileMediaStore(*store, bridge, [] { return kNow; });
+    }
+    fs::path fileOf(const std::string &key) const { return store->mediaDir() / mediaFileName(key); }
+
+    // Bytes with every value a byte can take, so no text conversion passes.
+    static QByteArray image() {
+        QByteArray bytes;
+        for (int i = 0; i < 512; ++i)
+            bytes.append(static_cast<char>(i % 256));
+        return bytes;
+    }
+};
+
+TEST_F(SealedFileMediaStoreTest, KeepsOnlySealedBytesOnDiskAndReadsThemBackAfterReopen) {
+    const std::string key = "q7/figure.SVG";
+    {
+        auto media = makeMedia();
+        await(media.put(key, image()));
+    }
+
+    const auto onDisk = readRaw(fileOf(key));
+    EXPECT_NE(onDisk, image());
+    EXPECT_FALSE(onDisk.contains(image().mid(32, 64)));
+    EXPECT_EQ(bridge.unseal(onDisk), image());
+    EXPECT_FALSE(fs::exists(fs::path(fileOf(key)).concat(".part")));
+    const auto rows = raw("SELECT key, path, bytes, content_type, last_used FROM media");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("path"), fileOf(key).string());
+    EXPECT_EQ(rows[0].integer("bytes"), image().size());
+    EXPECT_EQ(rows[0].text("content_type"), "image/svg+xml");
+
+    reopen();
+    auto media = makeMedia();
+    EXPECT_TRUE(await(media.has(key)));
+    const auto blob = await(media.get(key));
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->key, key);
+    EXPECT_EQ(blob->contentType, "image/svg+xml");
+    EXPECT_EQ(blob->bytes, image());
+}
+
+TEST_F(SealedFileMediaStoreTest, PutReplacesTheFileAndTheRow) {
+    auto media = makeMedia();
+    await(media.put("a.gif", "old bytes, longer than the new"));
+    await(media.put("a.gif", "new"));
+    EXPECT_EQ(await(media.get("a.gif"))->bytes, "new");
+    EXPECT_EQ(count("media"), 1);
+    EXPECT_EQ(raw("SELECT bytes FROM media").front().integer("bytes"), 3);
+}
+
+TEST_F(SealedFileMediaStoreTest, ARowWithoutItsFileIsAbsent) {
+    auto media = makeMedia();
+    EXPECT_FALSE(await(media.has("never.png")));
+    EXPECT_FALSE(await(media.get("never.png")));
+
+    await(media.put("gone.png", image()));
+    fs::remove(fileOf("gone.png"));
+    EXPECT_FALSE(await(media.has("gone.png")));
+    EXPECT_FALSE(await(media.get("gone.png")));
+    EXPECT_EQ(count("media"), 1);
+}
+
+// The reader shows no image and reports why; it is not told the key is free.
+TEST_F(SealedFileMediaStoreTest, ACorruptFileFailsTheRead) {
+    auto media = makeMedia();
+    await(media.put("k.png", image()));
+    writeRaw(fileOf("k.png"), "not sealed by us");
+    EXPECT_THROW(await(media.get("k.png")), std::runtime_error);
+}
+
+TEST_F(SealedFileMediaStoreTest, AFailedWriteLeavesNoRowBehind) {
+    auto media = makeMedia();
+    EXPECT_FALSE(await(media.has("k.png"))); // the database is open and empty
+    fs::remove_all(store->mediaDir());
+    EXPECT_THROW(await(media.put("k.png", image())), fs::filesystem_error);
+    EXPECT_EQ(count("media"), 0);
+    EXPECT_FALSE(await(media.has("k.png")));
+}
+
+} // namespace
+} // namespace quorlan
