@@ -18,6 +18,14 @@
 
 namespace quorlan {
 
+// What a journal entry is about; a missing module is the engine's current
+// one, else 0.
+struct JournalTarget {
+    std::optional<std::int64_t> moduleId{};
+    std::optional<std::int64_t> qid{};
+    std::optional<std::string> value{};
+};
+
 // The part of a sitting every kind shares: the questions of the current
 // module, the student's answers, flags, eliminations and annotations, the
 // navigation between questions, and the answers journal.
@@ -38,13 +46,6 @@ public:
     static constexpr std::size_t kMaxMathInputLength = 5;
     static constexpr char kStorageFailedMessage[] =
         "Your answers couldn't be saved on this computer. Free some disk space, then keep going.";
-
-    // What a journal entry is about; missing parts take the engine's own.
-    struct JournalTarget {
-        std::optional<std::int64_t> moduleId{}; // else the current module, else 0
-        std::optional<std::int64_t> qid{};
-        std::optional<std::string> value{};
-    };
 
     ExamEngine(EngineDeps deps, ExamKind kind, std::string studentName, QObject *parent = nullptr);
     ~ExamEngine() override;

@@ -1,6 +1,5 @@
-#include "exam_engine_fixture.h"
-
 #include "core/store/sqlite_connection.h"
+#include "exam_engine_fixture.h"
 
 #include <chrono>
 #include <functional>
@@ -32,8 +31,8 @@ TEST_F(ExamEngineTest, ChangesAreInMemoryAtOnceAndJournaledInOrder) {
     const auto entries = journal();
     EXPECT_EQ(engine->pendingWrites(), 0);
     const std::vector<std::tuple<std::int64_t, Op, std::optional<std::string>>> expected = {
-        {kChoice, Op::answer, "B"},     {kTyped, Op::flag, std::nullopt},
-        {kTyped, Op::answer, "-1.25"},  {kChoice, Op::answer, "C"},
+        {kChoice, Op::answer, "B"},         {kTyped, Op::flag, std::nullopt},
+        {kTyped, Op::answer, "-1.25"},      {kChoice, Op::answer, "C"},
         {kTyped, Op::unflag, std::nullopt}, {kTyped, Op::clear, std::nullopt},
     };
     ASSERT_EQ(entries.size(), expected.size());
@@ -112,15 +111,20 @@ TEST_F(ExamEngineTest, NothingChangesWhileNotEditable) {
         {"review", [](TestEngine &e) { e.setPhase(ExamPhase::review); }},
         {"timeRanOut", [](TestEngine &e) { e.closeCurrentModule(); }},
         {"awayCountdown",
-         [](TestEngine &e) { e.setOffscreen(OffscreenStatus{1, 3, std::chrono::seconds{9}}); }},
+         [](TestEngine &e) {
+             e.setOffscreen(OffscreenStatus{1, 3, std::chrono::seconds{9}});
+         }},
         {"awayLimit",
-         [](TestEngine &e) { e.setOffscreen(OffscreenStatus{3, 3, std::nullopt, true}); }},
+         [](TestEngine &e) {
+             e.setOffscreen(OffscreenStatus{3, 3, std::nullopt, true});
+         }},
     };
     for (const auto &[name, enter] : states) {
         SCOPED_TRACE(name);
-        TestEngine other(EngineDeps{.api = api, .store = *store, .native = bridge, .clock = time,
-                                    .wallClock = time},
-                         ExamKind::midterm, "Ada");
+        TestEngine other(
+            EngineDeps{
+                .api = api, .store = *store, .native = bridge, .clock = time, .wallClock = time},
+            ExamKind::midterm, "Ada");
         other.runModule(kAttempt, kModule, {choiceQuestion(kChoice, 1, {"A", "B"})});
         enter(other);
         EXPECT_FALSE(other.canEdit());
@@ -176,8 +180,8 @@ TEST_F(ExamEngineTest, TransitionWaitsOfflineWhenDisconnected) {
 
 TEST_F(ExamEngineTest, ModuleStateIsReadBackFromTheStore) {
     engine->setAnswer(kLast, "A"); // replaced by what the store holds
-    await(store->replaceModuleAnswers(kAttempt, kModule, {{kChoice, "D"}, {kTyped, ""}},
-                                      {kTyped}, 5));
+    await(store->replaceModuleAnswers(kAttempt, kModule, {{kChoice, "D"}, {kTyped, ""}}, {kTyped},
+                                      5));
     await(engine->loadModuleState(kModule));
     EXPECT_EQ(engine->answerFor(kChoice), "D");
     EXPECT_EQ(engine->answerFor(kTyped), std::nullopt);

@@ -17,13 +17,14 @@ namespace quorlan::test {
 // An engine running module 11 of attempt 7 over a real exam store, on fake
 // time; counts the engine's notifications and problems.
 class ExamEngineTest : public ::testing::Test {
-protected:
+public:
     static constexpr std::int64_t kAttempt = 7;
     static constexpr std::int64_t kModule = 11;
     static constexpr std::int64_t kChoice = 101; // options A to D
     static constexpr std::int64_t kTyped = 102;  // a math input
     static constexpr std::int64_t kLast = 103;   // options A and B
 
+protected:
     static Question choiceQuestion(std::int64_t id, std::int64_t order,
                                    std::vector<std::string> keys) {
         Question question;
