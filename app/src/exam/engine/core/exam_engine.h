@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/async/life_guard.h"
+#include "core/async/serial_queue.h"
+#include "exam/engine/core/engine_deps.h"
+#include "exam/engine/session/exam_session.h"
+#include "exam/engine/store/exam_store.h"
+#include "exam/engine/store/journal_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorlan {
+
+// What a journal entry is about; a missing module is the engine's current
+// one, else 0.
+struct JournalTarget {
+    std::optional<std::int64_t> moduleId{};
+    std::optional<std::int64_t> qid{};
+    std::optional<std::string> value{};
+};
+
+// The part of a sitting every kind shares: the questions of the current
+// module, the student's answers, flags, eliminations and annotations, the
+// navigation between questions, and the answers journal.
+//
+// Every change lands in memory at once, so the screen reacts without
+// waiting, and then in the store through the engine's one write queue: store
+// writes of one engine run one after another, in the order they were
+// queued, and a failed write neither blocks the next nor undoes the change in
+// memory; it becomes the engine's storageFailed problem. Listeners hear of
+// every observable change and of nothing after dispose().
+//
+// The kinds (practice test, midterm) load the attempt, schedule syncs and
+// run the flow between modules; they set the protected state directly.
+class ExamEngine : public ExamSession {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kMaxMathInputLength = 5;
+    static constexpr char kStorageFailedMessage[] =
+        "Your answers couldn't be saved on this computer. Free some disk space, then keep going.";
+
+    ExamEngine(EngineDeps deps, ExamKind kind, std::string studentName, QObject *parent = nullptr);
+    ~ExamEngine() override;
+
+    // --- ExamSession state ------------------------------------------------------
+    ExamKind kind() const override { return kind_; }
+    const std::string &studentName() const override { return studentName_; }
+    std::int64_t attemptId() const override { return attemptId_; }
+    const std::optional<AttemptLite> &serverAttempt() const override { return serverAttempt_; }
+    const std::optional<TestInfo> &testInfo() const override { return testInfo_; }
+    const std::vector<std::int64_t> &moduleIds() const override { return moduleIds_; }
+    std::optional<std::int64_t> currentModuleId() const override { return currentModuleId_; }
+    const std::vector<Question> &questions() const override;
+    std::int64_t currentIndex() const override;
+    std::optional<std::string> answerFor(std::int64_t questionId) const override;
+    bool isFlagged(std::int64_t questionId) const override;
+    std::set<std::string> eliminatedFor(std::int64_t questionId) const override;
+    std::map<AnnotationContainer, std::vector<Annotation>>
+    annotationsFor(std::int64_t questionId) const override;
+    ExamPhase phase() const override { return phase_; }
+    std::optional<ExamDoneReason> doneReason() const override { return doneReason_; }
+    std::optional<ModuleTransition> transition() const override { return transition_; }
+    bool isOnline() const override { return isOnline_; }
+    bool isPaused() const override { return isPaused_; }
+    std::int64_t pendingCount() const override { return pendingCount_; }
+    bool isReadOnly() const override;
+    bool canEdit() const override;
+    bool eliminatorOn() const override { return eliminatorOn_; }
+
+    // --- Operations -----------------------------------------------------------
+    // Invalid input and changes while not editable are ignored quietly.
+    void setAnswer(std::int64_t questionId, const std::string &answer) override;
+    void clearAnswer(std::int64_t questionId) override;
+    void toggleFlag(std::int64_t questionId) override;
+    void toggleElimination(std::int64_t questionId, const std::string &optionKey) override;
+    void toggleEliminator() override;
+    // Allowed in every phase; the row is stored as not yet sent.
+    void setAnnotations(std::int64_t questionId, AnnotationContainer container,
+                        std::vector<Annotation> annotations) override;
+    void next() override;
+    void back() override;
+    void goTo(std::int64_t index) override;
+    void openReview() override;
+    // Runs once; queued store writes still finish.
+    void dispose() override;
+
+    const Question *questionById(std::int64_t questionId) const;
+    // The module's loaded content order, else its place in moduleIds() from 1,
+    // else 0.
+    std::int64_t moduleOrderOf(std::int64_t moduleId) const;
+    // "42" for a practice attempt, "mt-42" for a midterm: the key of the
+    // attempt's tools state.
+    std::string attemptRef() const;
+
+    // --- Journal and write queue -------------------------------------------------
+    // Takes the next seq and queues the entry's store write; returns the entry.
+    JournalEntry appendJournal(JournalOp op, JournalTarget target = {});
+    // The same, with `action` run after the entry in the same transaction.
+    JournalEntry appendJournalWith(JournalOp op, ExamStore::Step<void> action,
+                                   JournalTarget target = {});
+    // Runs the action after everything queued before it, failed or not.
+    void enqueueWrite(SerialQueue::Job action);
+    // Queue actions not finished.
+    std::int64_t pendingWrites() const { return static_cast<std::int64_t>(writeQueue_.size()); }
+    // Completes once everything queued so far has finished.
+    QCoro::Task<> writesSettled() { return writeQueue_.drain(); }
+    std::int64_t journalSeq() const { return journalSeq_; }
+    bool isDisposed() const { return disposed_; }
+
+protected:
+    std::optional<std::int64_t> contentOrderOf(std::int64_t moduleId) const override;
+
+    // The kind's sync after a change of answers or flags.
+    virtual void scheduleSync() = 0;
+    // A practice engine syncs as soon as the review opens.
+    virtual void onReviewOpened() {}
+    // A practice engine re-evaluates its lockdown before every notification
+    // and after a problem is raised.
+    virtual void reevaluateLockdown() {}
+
+    // Ends the current module and shows the between-modules state.
+    void toTransition(std::int64_t fromNumber, std::int64_t toNumber);
+    // Replaces the module's answers and flags by its stored answer state.
+    QCoro::Task<> loadModuleState(std::int64_t moduleId);
+
+    void notifyChanged();
+    void raiseProblem(EngineProblem problem);
+
+    EngineDeps deps_;
+    ExamKind kind_;
+    std::string studentName_;
+    std::int64_t attemptId_ = 0;
+    std::optional<TestInfo> testInfo_{};
+    std::optional<AttemptLite> serverAttempt_{};
+    std::vector<std::int64_t> moduleIds_{};
+    std::map<std::int64_t, ModuleContent> contents_{};
+    std::optional<std::int64_t> currentModuleId_{};
+    std::map<std::int64_t, std::map<std::int64_t, std::string>> answers_{};
+    std::map<std::int64_t, std::set<std::int64_t>> flags_{};
+    // In memory only; cleared at every module start.
+    std::map<std::int64_t, std::set<std::string>> eliminations_{};
+    std::map<std::int64_t, std::int64_t> ackedSeq_{};
+    std::int64_t journalSeq_ = 0;
+    std::map<std::int64_t, std::int64_t> queuedSeq_{};
+    bool eliminatorOn_ = false;
+    std::map<std::int64_t, std::map<AnnotationContainer, std::vector<Annotation>>> annotations_{};
+    std::int64_t index_ = 0; // raw; currentIndex() clamps it
+    std::optional<std::int64_t> closedModuleId_{};
+    bool isPaused_ = false;
+    ExamPhase phase_ = ExamPhase::loading;
+    std::optional<ExamDoneReason> doneReason_{};
+    std::optional<ModuleTransition> transition_{};
+    bool isOnline_ = true;
+    std::int64_t pendingCount_ = 0;
+    bool disposed_ = false;
+
+private:
+    void onWriteFailed(std::exception_ptr failure);
+    bool currentAnswerIs(std::int64_t questionId, const std::string &value) const;
+
+    LifeGuard guard_;
+    // Last member: destroyed first, while the state its jobs' handler reads
+    // still exists.
+    SerialQueue writeQueue_;
+};
+
+} // namespace quorlan

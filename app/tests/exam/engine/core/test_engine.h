@@ -1,0 +1,67 @@
+#pragma once
+
+#include "exam/engine/core/exam_engine.h"
+
+#include <stdexcept>
+
+namespace quorlan::test {
+
+// The smallest kind: it counts the syncs and review openings the shared
+// engine asks for, lets the test place it on a module, and leaves the tools
+// and the backend outside.
+class TestEngine final : public ExamEngine {
+public:
+    using ExamEngine::appendJournalWith;
+    using ExamEngine::ExamEngine;
+    using ExamEngine::loadModuleState;
+    using ExamEngine::raiseProblem;
+    using ExamEngine::toTransition;
+
+    int syncs = 0;
+    int reviewsOpened = 0;
+
+    // Running on the module with the questions, as a kind leaves it after
+    // starting the module.
+    void runModule(std::int64_t attemptId, std::int64_t moduleId, std::vector<Question> questions) {
+        attemptId_ = attemptId;
+        moduleIds_ = {moduleId};
+        ModuleContent content;
+        content.id = moduleId;
+        content.order = 1;
+        content.questionCount = static_cast<std::int64_t>(questions.size());
+        content.questions = std::move(questions);
+        contents_[moduleId] = std::move(content);
+        currentModuleId_ = moduleId;
+        phase_ = ExamPhase::running;
+    }
+    void setPhase(ExamPhase phase) { phase_ = phase; }
+    void closeCurrentModule() { closedModuleId_ = currentModuleId_; }
+    void setOnline(bool online) { isOnline_ = online; }
+    void setOffscreen(std::optional<OffscreenStatus> status) { offscreen_.set(status); }
+
+    double zoom() const override { return 1.0; }
+    double split() const override { return 0.5; }
+    bool highlighterOn() const override { return false; }
+    const std::string &notesText() const override { return studentName_; }
+    const std::optional<Json> &desmosState() const override { return desmos_; }
+    void setZoom(double) override { unused(); }
+    void setSplit(double) override { unused(); }
+    void toggleHighlighter() override { unused(); }
+    void setNotes(const std::string &) override { unused(); }
+    void saveDesmosState(std::optional<Json>) override { unused(); }
+    QCoro::Task<ReportOutcome> reportQuestion(ReportCategory, std::string, std::int64_t) override {
+        unused();
+    }
+    QCoro::Task<std::optional<MediaBlob>> mediaFor(std::string) override { unused(); }
+
+protected:
+    void scheduleSync() override { ++syncs; }
+    void onReviewOpened() override { ++reviewsOpened; }
+
+private:
+    [[noreturn]] static void unused() { throw std::logic_error("outside these tests"); }
+
+    std::optional<Json> desmos_{};
+};
+
+} // namespace quorlan::test
