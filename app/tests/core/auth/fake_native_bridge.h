@@ -1,9 +1,8 @@
 #pragma once
 
-#include "native/native_bridge.h"
 #include "native/native_bridge_exception.h"
+#include "unused_native_bridge.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace quorlan::test {
@@ -11,7 +10,7 @@ namespace quorlan::test {
 // A native bridge whose protection binds the bytes to one user name, the way
 // the real one binds them to the computer's user: another user's blob, or
 // damaged bytes, fail to unprotect. Everything else is out of these tests.
-class FakeNativeBridge final : public NativeBridge {
+class FakeNativeBridge final : public UnusedNativeBridge {
 public:
     explicit FakeNativeBridge(std::string user = "student")
         : user_(std::move(user)) {}
@@ -35,27 +34,7 @@ public:
         return *plain;
     }
 
-    std::string version() override { return "fake"; }
-    void registerProtocol(const std::string &) override { unused(); }
-    QCoro::Task<LegacyUninstall> uninstallLegacy() override { unused(); }
-    PrecheckReport precheck(bool) override { unused(); }
-    void closeApp(const std::string &) override { unused(); }
-    PrecheckReport lockEnter(bool) override { unused(); }
-    void lockExit() override { unused(); }
-    bool heartbeat() override { unused(); }
-    bool awayNow() override { unused(); }
-    std::optional<BatteryStatus> battery() override { unused(); }
-    LockdownProof prove(std::int64_t, const std::string &) override { unused(); }
-    QByteArray seal(const QByteArray &) override { unused(); }
-    QByteArray unseal(const QByteArray &) override { unused(); }
-    std::string proxyFor(const std::string &) override { unused(); }
-    void keepAwake(bool) override { unused(); }
-    QCoro::Task<UpdateInfo> checkUpdate(std::string, std::string) override { unused(); }
-    QCoro::Task<> downloadUpdate(ProgressCallback) override { unused(); }
-    void applyUpdateAndRestart() override { unused(); }
-
 private:
-    [[noreturn]] static void unused() { throw std::logic_error("not used by these tests"); }
     QByteArray prefix() const { return QByteArray::fromStdString("protected-for:" + user_ + ":"); }
 
     std::string user_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "native/native_bridge.h"
 #include "native/native_bridge_exception.h"
+#include "unused_native_bridge.h"
 
 #include <deque>
 #include <functional>
@@ -13,7 +13,7 @@ namespace quorlan::test {
 // entries answer from a queue (a report, or a thrown failure), the heartbeat
 // tells whether the native side still holds the lock. Every other export
 // fails: these tests never reach it.
-class FakeLockdownBridge final : public NativeBridge {
+class FakeLockdownBridge final : public UnusedNativeBridge {
 public:
     using Entry = std::function<PrecheckReport()>;
 
@@ -63,26 +63,6 @@ public:
     LockdownProof prove(std::int64_t attemptId, const std::string &nonce) override {
         return proof(attemptId, nonce);
     }
-
-    std::string version() override { return "fake"; }
-    void registerProtocol(const std::string &) override { unused(); }
-    QCoro::Task<LegacyUninstall> uninstallLegacy() override { unused(); }
-    PrecheckReport precheck(bool) override { unused(); }
-    void closeApp(const std::string &) override { unused(); }
-    bool awayNow() override { unused(); }
-    std::optional<BatteryStatus> battery() override { unused(); }
-    QByteArray seal(const QByteArray &) override { unused(); }
-    QByteArray unseal(const QByteArray &) override { unused(); }
-    QByteArray protect(const QByteArray &) override { unused(); }
-    QByteArray unprotect(const QByteArray &) override { unused(); }
-    std::string proxyFor(const std::string &) override { unused(); }
-    void keepAwake(bool) override { unused(); }
-    QCoro::Task<UpdateInfo> checkUpdate(std::string, std::string) override { unused(); }
-    QCoro::Task<> downloadUpdate(ProgressCallback) override { unused(); }
-    void applyUpdateAndRestart() override { unused(); }
-
-private:
-    [[noreturn]] static void unused() { throw std::logic_error("not used by lockdown tests"); }
 };
 
 } // namespace quorlan::test
