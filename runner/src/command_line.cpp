@@ -3,6 +3,7 @@
 #include "launch_link.h"
 
 #include <algorithm>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::runner {
 
@@ -13,7 +14,7 @@ std::vector<std::string> commandLineArguments(int argc, const char *const *argv)
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i] ? std::string_view(argv[i]) : std::string_view();
-        arguments.emplace_back(isWellFormedUtf8(argument) ? argument : std::string_view());
+        arguments.emplace_back(qn::isWellFormedUtf8(argument) ? argument : std::string_view());
     }
     return arguments;
 }

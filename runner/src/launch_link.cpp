@@ -1,6 +1,6 @@
 #include "launch_link.h"
 
-#include <QStringDecoder>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::runner {
 
@@ -15,13 +15,6 @@ char foldAsciiUpper(char c) {
 
 } // namespace
 
-bool isWellFormedUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text =
-        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
-}
-
 bool isValidLaunchLink(std::string_view bytes) {
     if (bytes.size() < kMinLaunchLinkBytes || bytes.size() > kMaxLaunchLinkBytes)
         return false;
@@ -34,7 +27,7 @@ bool isValidLaunchLink(std::string_view bytes) {
         if (byte < 0x20 || byte == 0x7F)
             return false;
     }
-    return isWellFormedUtf8(bytes);
+    return qn::isWellFormedUtf8(bytes);
 }
 
 LaunchCopyData parseLaunchCopyData(std::uint32_t tag, const char *data, std::size_t size) {

@@ -13,8 +13,6 @@ inline constexpr std::size_t kMaxLaunchLinkBytes = 2048;
 // Tag of a hand-over message between two starts of the program ("QRLN").
 inline constexpr std::uint32_t kLaunchTag = 0x51524C4E;
 
-bool isWellFormedUtf8(std::string_view bytes);
-
 // A `quorlan:` link as the program accepts it, from its command line or from
 // a second start: 11 to 2048 bytes, the scheme in any letter case, no control
 // byte (below 0x20 or 0x7F) anywhere, and well-formed UTF-8 so that the link

@@ -1,10 +1,9 @@
 #include "island_file_resolver.h"
 
-#include "strict_text.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::webview {
 
@@ -19,7 +18,7 @@ IslandFileResolver::Result IslandFileResolver::resolve(std::string_view encodedP
     if (decoded.contains('\0'))
         return {Status::Refused, {}};
     const std::optional<QString> path =
-        fromUtf8Strict(std::string_view(decoded.constData(), decoded.size()));
+        qn::fromUtf8Strict(std::string_view(decoded.constData(), decoded.size()));
     if (!path)
         return {Status::Refused, {}};
 

@@ -1,8 +1,7 @@
 #include "web_message_endpoint.h"
 
-#include "strict_text.h"
-
 #include <nlohmann/json.hpp>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::webview {
 
@@ -14,7 +13,7 @@ WebMessageEndpoint::WebMessageEndpoint(std::function<void(const std::string &jso
 void WebMessageEndpoint::postMessage(const QString &json) {
     // Any script of the page can call the channel directly, so the text is
     // checked here, not trusted to the bridge's JSON.stringify.
-    const std::string text = toUtf8Strict(json);
+    const std::string text = qn::toUtf8Strict(json);
     if (text.empty() || !nlohmann::json::accept(text))
         return;
     m_onMessage(text);

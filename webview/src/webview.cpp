@@ -3,7 +3,6 @@
 #include "island_page.h"
 #include "island_policy.h"
 #include "island_request_interceptor.h"
-#include "strict_text.h"
 #include "web_message_endpoint.h"
 #include "webview_host.h"
 
@@ -20,6 +19,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cmath>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::webview {
 
@@ -199,14 +199,14 @@ void Webview::connectPageSignals() {
         });
     QObject::connect(page, &QWebEnginePage::urlChanged, page, [this, page](const QUrl &url) {
         if (m_callbacks.onUrlChanged)
-            m_callbacks.onUrlChanged(toUtf8Strict(url.toString(QUrl::FullyEncoded)));
+            m_callbacks.onUrlChanged(qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
         if (m_callbacks.onHistoryChanged)
             m_callbacks.onHistoryChanged(page->history()->canGoBack(),
                                          page->history()->canGoForward());
     });
     QObject::connect(page, &QWebEnginePage::titleChanged, page, [this](const QString &title) {
         if (m_callbacks.onDocumentTitleChanged)
-            m_callbacks.onDocumentTitleChanged(toUtf8Strict(title));
+            m_callbacks.onDocumentTitleChanged(qn::toUtf8Strict(title));
     });
     QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
                      [this](QWebEngineFullScreenRequest request) {
@@ -239,7 +239,7 @@ void Webview::connectPageSignals() {
 
 void Webview::reportBlocked(std::string_view what, const QUrl &url) {
     if (m_callbacks.onBlocked)
-        m_callbacks.onBlocked(what, toUtf8Strict(url.toString(QUrl::FullyEncoded)));
+        m_callbacks.onBlocked(what, qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
 }
 
 void Webview::setSurfaceSize(std::uint64_t width, std::uint64_t height, float scale, double,

@@ -1,7 +1,6 @@
 // The per-view channel's operations of Webview; construction, events and
 // geometry are in webview.cpp.
 #include "island_page.h"
-#include "strict_text.h"
 #include "web_message_endpoint.h"
 #include "webview.h"
 
@@ -9,6 +8,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <nlohmann/json.hpp>
+#include <qn/toolkit/strict_utf8.h>
 
 namespace quorlan::webview {
 
@@ -26,7 +26,7 @@ nlohmann::json toJson(const QVariant &value) {
     case QMetaType::Double:
         return value.toDouble();
     case QMetaType::QString:
-        return toUtf8Strict(value.toString());
+        return qn::toUtf8Strict(value.toString());
     case QMetaType::QVariantList: {
         nlohmann::json list = nlohmann::json::array();
         for (const QVariant &item : value.toList())
@@ -37,7 +37,7 @@ nlohmann::json toJson(const QVariant &value) {
         nlohmann::json map = nlohmann::json::object();
         const QVariantMap entries = value.toMap();
         for (auto it = entries.begin(); it != entries.end(); ++it)
-            map[toUtf8Strict(it.key())] = toJson(it.value());
+            map[qn::toUtf8Strict(it.key())] = toJson(it.value());
         return map;
     }
     default:
@@ -46,7 +46,7 @@ nlohmann::json toJson(const QVariant &value) {
 }
 
 QString toQString(const std::string &utf8) {
-    return fromUtf8Strict(utf8).value_or(QString());
+    return qn::fromUtf8Strict(utf8).value_or(QString());
 }
 
 } // namespace

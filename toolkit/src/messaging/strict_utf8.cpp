@@ -1,9 +1,9 @@
-#include "strict_text.h"
+#include "qn/toolkit/strict_utf8.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace quorlan::webview {
+namespace qn {
 
 std::optional<QString> fromUtf8Strict(std::string_view utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -11,6 +11,10 @@ std::optional<QString> fromUtf8Strict(std::string_view utf8) {
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    return fromUtf8Strict(bytes).has_value();
 }
 
 std::string toUtf8Strict(const QString &text) {
@@ -21,4 +25,4 @@ std::string toUtf8Strict(const QString &text) {
     return bytes.toStdString();
 }
 
-} // namespace quorlan::webview
+} // namespace qn
