@@ -1,7 +1,8 @@
 #include "power_notifications.h"
 
 #include "clock_change_watch.h"
-#include "sleep_watch.h"
+#include "system_bus_watch.h"
+#include "user_input_watch.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,11 +12,19 @@ namespace quorlan::runner {
 
 PowerNotifications::PowerNotifications(QObject *parent)
     : QObject(parent)
-    , m_sleep(new SleepWatch(this))
-    , m_clock(new ClockChangeWatch(this)) {
-    connect(m_sleep, &SleepWatch::prepareForSleep, this,
-            [this](bool sleeping) { emit notified(sleepEventName(sleeping), std::nullopt); });
-    connect(m_clock, &ClockChangeWatch::changed, this,
+    , bus_(new SystemBusWatch(this))
+    , userInput_(new UserInputWatch(this))
+    , clock_(new ClockChangeWatch(this)) {
+    connect(bus_, &SystemBusWatch::prepareForSleep, this, [this](bool sleeping) {
+        emit notified(sleepEventName(sleeping), std::nullopt);
+        if (!sleeping)
+            userInput_->arm();
+    });
+    connect(userInput_, &UserInputWatch::userInput, this,
+            [this] { emit notified("resumedByUser", std::nullopt); });
+    connect(bus_, &SystemBusWatch::onBatteryChanged, this,
+            [this] { emit notified("powerStatus", std::nullopt); });
+    connect(clock_, &ClockChangeWatch::changed, this,
             [this] { emit notified("timeChanged", std::nullopt); });
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);

@@ -10,15 +10,16 @@ class QScreen;
 namespace quorlan::runner {
 
 class ClockChangeWatch;
-class SleepWatch;
+class SystemBusWatch;
+class UserInputWatch;
 
 // The system's power, clock and display notifications as the power
 // channel's event names: "suspending" before sleep and "resumed" after it
-// (logind), "timeChanged" when the wall clock is set, and "displayChanged"
+// (logind), then "resumedByUser" at the user's first input after that
+// resume; "powerStatus" when the machine switches between mains and battery
+// (UPower); "timeChanged" when the wall clock is set; and "displayChanged"
 // with the primary screen's size in device pixels when a screen is added,
-// removed or changes geometry. Linux tells no user-driven resume from an
-// automatic one and has no power-status broadcast here, so "resumedByUser"
-// and "powerStatus" are never sent.
+// removed or changes geometry.
 class PowerNotifications : public QObject {
     Q_OBJECT
 
@@ -36,8 +37,9 @@ private:
     void watchScreen(QScreen *screen);
     void displayChanged();
 
-    SleepWatch *m_sleep = nullptr;
-    ClockChangeWatch *m_clock = nullptr;
+    SystemBusWatch *bus_ = nullptr;
+    UserInputWatch *userInput_ = nullptr;
+    ClockChangeWatch *clock_ = nullptr;
 };
 
 } // namespace quorlan::runner
