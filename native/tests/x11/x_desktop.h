@@ -47,6 +47,16 @@ public:
     Geometry geometry(Window window);
     bool hasProperty(Window window, const char *property);
 
+    // The X server's own view: whether window is viewable, and whether
+    // upper's top-level window is viewable and stacked over lower's.
+    bool isViewable(Window window);
+    bool stackedOver(Window upper, Window lower);
+    Window inputFocus();
+
+    // Kills the window manager as a crash would, and starts it again.
+    void killWindowManager();
+    void startWindowManager();
+
     // A second monitor beside the first, as XRandR 1.5 lets a client define.
     bool addMonitor(const char *name, int x, int y, int width, int height);
 
@@ -74,6 +84,8 @@ private:
     void start();
     // Reparented into a window manager's frame.
     bool isFramed(Window window);
+    // The root's child that holds window; None when it is gone.
+    Window topLevel(Window window);
     unsigned long atom(const char *name);
     // A format-32 property of at most maxItems items; empty when unset.
     std::vector<unsigned long> property(Window window, const char *name, unsigned long type,
