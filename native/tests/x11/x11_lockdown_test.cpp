@@ -110,6 +110,27 @@ TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager) {
     EXPECT_FALSE(desktop->isIconic(other));
 }
 
+// Mended: with Alt let go first, Tab's release reached the exam window
+// without its press.
+TEST_F(X11LockdownTest, AltLetGoBeforeTabStillSwallowsTabsRelease) {
+    examWindow();
+    service->enter(false);
+    ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
+    desktop->takeSentKeys();
+    desktop->pressKeys({XK_Alt_L, XK_Tab});
+    desktop->releaseKeys({XK_Alt_L, XK_Tab});
+    desktop->pressKeys({XK_a});
+    desktop->releaseKeys({XK_a});
+    std::vector<std::pair<bool, unsigned long>> seen;
+    ASSERT_TRUE(desktop->waitUntil([&] {
+        for (const auto &key : desktop->takeSentKeys())
+            seen.emplace_back(key.press, key.keysym);
+        return !seen.empty() && seen.back() == std::pair<bool, unsigned long>{false, XK_a};
+    }));
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, unsigned long>>{
+                        {true, XK_Alt_L}, {false, XK_Alt_L}, {true, XK_a}, {false, XK_a}}));
+}
+
 TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint) {
     examWindow();
     service->enter(true);

@@ -266,15 +266,15 @@ void X11Lockdown::guard() {
     if (!switches_.active || target == XCB_WINDOW_NONE)
         return;
     const bool strict = switches_.strict;
-    const bool windowManager = reader_.windowManagerRuns();
-    const GuardView view = reader_.read(target, windowManager);
+    const GuardLook look = reader_.read(target);
+    const GuardView &view = look.view;
 
     const auto now = LockHealth::Clock::now();
     health_.observe(grabbed_ && lockHolds(view, strict), now);
     if (health_.lost(now))
         switches_.lost = true;
 
-    apply(decideGuard(view, strict), target, windowManager);
+    apply(decideGuard(view, strict), target, look.windowManager);
     x_.flush();
 }
 

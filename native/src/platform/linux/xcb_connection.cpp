@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/res.h>
 
 namespace quorlan::native {
 namespace {
@@ -73,12 +72,17 @@ xcb_atom_t XcbConnection::atom(std::string_view name) {
 }
 
 std::string XcbConnection::atomName(xcb_atom_t atom) {
+    // Atoms live as long as the server: a name once read stays true.
+    if (const auto found = atomNames_.find(atom); found != atomNames_.end())
+        return found->second;
     const auto reply = xcbReply(
         xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
     if (!reply)
         return {};
-    return std::string(xcb_get_atom_name_name(reply.get()),
-                       static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    std::string name(xcb_get_atom_name_name(reply.get()),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    atomNames_.emplace(atom, name);
+    return name;
 }
 
 bool XcbConnection::exists(xcb_window_t window) {
@@ -158,9 +162,16 @@ std::optional<std::int64_t> XcbConnection::windowProcess(xcb_window_t window) {
 std::optional<std::int64_t> XcbConnection::creatorProcess(xcb_window_t window) {
     if (!knowsCreators_ || window == XCB_WINDOW_NONE)
         return std::nullopt;
+    return creatorProcess(askCreatorProcess(window));
+}
+
+xcb_res_query_client_ids_cookie_t XcbConnection::askCreatorProcess(xcb_window_t window) {
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto reply = xcbReply(xcb_res_query_client_ids_reply(
-        connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+    return xcb_res_query_client_ids(connection_, 1, &spec);
+}
+
+std::optional<std::int64_t> XcbConnection::creatorProcess(xcb_res_query_client_ids_cookie_t asked) {
+    const auto reply = xcbReply(xcb_res_query_client_ids_reply(connection_, asked, nullptr));
     if (!reply)
         return std::nullopt;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;

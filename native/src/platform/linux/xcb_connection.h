@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace quorlan::native {
@@ -60,6 +61,9 @@ public:
     // own record (X-Resource 1.2); none when the server cannot tell (no
     // extension, a remote client, a window that is gone).
     std::optional<std::int64_t> creatorProcess(xcb_window_t window);
+    // The same in two steps, so that many questions share one round trip.
+    xcb_res_query_client_ids_cookie_t askCreatorProcess(xcb_window_t window);
+    std::optional<std::int64_t> creatorProcess(xcb_res_query_client_ids_cookie_t asked);
     bool knowsCreators() const { return knowsCreators_; }
     // The part of a resource id that names the client connection that
     // created it; equal for every window of one connection.
@@ -104,6 +108,7 @@ private:
     std::uint32_t resourceIdMask_;
     bool knowsCreators_ = false;
     std::unordered_map<std::string, xcb_atom_t> atoms_;
+    std::unordered_map<xcb_atom_t, std::string> atomNames_;
 };
 
 } // namespace quorlan::native
