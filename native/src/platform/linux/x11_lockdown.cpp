@@ -274,7 +274,15 @@ void X11Lockdown::guard() {
     if (health_.lost(now))
         switches_.lost = true;
 
-    apply(decideGuard(view, strict), target, look.windowManager);
+    GuardAction action = decideGuard(view, strict);
+    const bool putsBack = action.restoreTarget || action.fullscreenTarget || action.raiseTarget ||
+                          action.activateTarget;
+    if (putsBack && !pacer_.allow(now)) {
+        // Other programs' windows are still pushed back at once.
+        action.restoreTarget = action.fullscreenTarget = false;
+        action.raiseTarget = action.activateTarget = false;
+    }
+    apply(action, target, look.windowManager);
     x_.flush();
 }
 

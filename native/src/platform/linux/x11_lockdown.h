@@ -5,6 +5,7 @@
 #include "lock/lock_health.h"
 #include "lock/lock_window_system.h"
 #include "lock/lockdown_switches.h"
+#include "lock/put_back_pacer.h"
 #include "platform/linux/x11_guard_reader.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/linux/xcb_connection.h"
@@ -63,6 +64,7 @@ private:
     KeyboardMap keys_;
     KeyGate gate_;
     LockHealth health_;
+    PutBackPacer pacer_;
     X11GuardReader reader_;
 };
 
