@@ -6,7 +6,7 @@
 namespace quorlan::native {
 
 // Paces the lockdown's requests to put the exam window back (map, full
-// screen, raise, activate). Each request comes back as events that run the
+// screen, raise). Each request comes back as events that run the
 // guard again; a window manager that does not carry a request out would
 // otherwise be asked again on every echo, as fast as the server answers. A
 // burst of kBurst requests passes at once, so a real attack is answered

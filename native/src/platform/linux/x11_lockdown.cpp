@@ -275,13 +275,11 @@ void X11Lockdown::guard() {
         switches_.lost = true;
 
     GuardAction action = decideGuard(view, strict);
-    const bool putsBack = action.restoreTarget || action.fullscreenTarget || action.raiseTarget ||
-                          action.activateTarget;
-    if (putsBack && !pacer_.allow(now)) {
-        // Other programs' windows are still pushed back at once.
-        action.restoreTarget = action.fullscreenTarget = false;
-        action.raiseTarget = action.activateTarget = false;
-    }
+    // Only requests that rewrite the exam window's state can answer their
+    // own echo; an activation and other programs' windows go at once.
+    if ((action.restoreTarget || action.fullscreenTarget || action.raiseTarget) &&
+        !pacer_.allow(now))
+        action.restoreTarget = action.fullscreenTarget = action.raiseTarget = false;
     apply(action, target, look.windowManager);
     x_.flush();
 }
