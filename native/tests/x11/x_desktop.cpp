@@ -77,10 +77,26 @@ void XDesktop::start() {
     if (display_ == nullptr)
         throw std::runtime_error("cannot open the Xvfb display");
 
-    startWindowManager();
+    const Window probe = launchWindowManager();
+    // The first synthetic key switches the server's keymap to the XTest
+    // keyboard, and openbox then takes its key bindings again. A request
+    // answered after that shows the bindings are back in place.
+    pressKeys({XK_Shift_L});
+    releaseKeys({XK_Shift_L});
+    activate(probe);
+    if (!waitUntil([&] { return activeWindow() == probe; }, 10s))
+        throw std::runtime_error("openbox does not answer");
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
 }
 
 void XDesktop::startWindowManager() {
+    const Window probe = launchWindowManager();
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+}
+
+Window XDesktop::launchWindowManager() {
     const std::optional<std::string> openbox = findProgram("openbox");
     if (!openbox)
         throw std::runtime_error("openbox is not installed (scripts/setup.sh installs it)");
@@ -100,16 +116,7 @@ void XDesktop::startWindowManager() {
     XFlush(display_);
     if (!waitUntil([&] { return isFramed(probe); }, 10s))
         throw std::runtime_error("openbox did not start");
-    // The first synthetic key switches the server's keymap to the XTest
-    // keyboard, and openbox then takes its key bindings again. A request
-    // answered after that shows the bindings are back in place.
-    pressKeys({XK_Shift_L});
-    releaseKeys({XK_Shift_L});
-    activate(probe);
-    if (!waitUntil([&] { return activeWindow() == probe; }, 10s))
-        throw std::runtime_error("openbox does not answer");
-    XDestroyWindow(display_, probe);
-    XSync(display_, False);
+    return probe;
 }
 
 void XDesktop::killWindowManager() {

@@ -53,7 +53,8 @@ public:
     bool stackedOver(Window upper, Window lower);
     Window inputFocus();
 
-    // Kills the window manager as a crash would, and starts it again.
+    // Kills the window manager as a crash would, and starts it again (ready
+    // once it manages windows).
     void killWindowManager();
     void startWindowManager();
 
@@ -82,6 +83,9 @@ public:
 
 private:
     void start();
+    // Starts openbox; answers once a probe window, returned mapped, has its
+    // frame.
+    Window launchWindowManager();
     // Reparented into a window manager's frame.
     bool isFramed(Window window);
     // The root's child that holds window; None when it is gone.
