@@ -9,7 +9,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev qt6-webengine-dev qcoro-qt6-dev
     nlohmann-json3-dev libsqlite3-dev libssl-dev libproxy-dev libcurl4-openssl-dev
-    libx11-dev libxrandr-dev libxss-dev libxcb1-dev libsystemd-dev libxtst-dev
+    libx11-dev libxrandr-dev libxss-dev libxcb1-dev libxcb-res0-dev libsystemd-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox dbus-daemon nodejs npm
 )

@@ -25,7 +25,8 @@ constexpr std::array<std::pair<std::string_view, WindowType>, 14> kTypeNames{{
 }};
 
 bool isForeign(const GuardWindow &window) {
-    return !window.own && !isShellWindowType(window.type);
+    return !window.own &&
+           (!window.managed || window.claimsOwnOwner || !isShellWindowType(window.type));
 }
 
 } // namespace
@@ -57,20 +58,41 @@ bool isShellWindowType(WindowType type) {
 
 GuardAction decideGuard(const GuardView &view, bool strict) {
     GuardAction action;
-    if (!strict || !view.targetExists)
+    if (!view.targetExists)
         return action;
+    action.restoreTarget = view.targetIconic || !view.targetMapped;
+    action.fullscreenTarget = !view.targetFullscreen;
+    action.raiseTarget = action.restoreTarget || !view.targetAbove;
+    if (!strict)
+        return action;
+
+    const auto pushBack = [&action](const GuardWindow &window) {
+        auto &list = !window.managed || window.claimsOwnOwner ? action.unmap : action.iconify;
+        if (std::find(list.begin(), list.end(), window.id) == list.end())
+            list.push_back(window.id);
+    };
     for (const GuardWindow &window : view.above) {
-        if (isForeign(window))
-            action.iconify.push_back(window.id);
+        if (window.own)
+            continue;
+        // A dock or a notification cannot be iconified; the exam window goes
+        // over it instead. A popup is unmapped whatever it calls itself.
+        if (window.managed && !window.claimsOwnOwner && isShellWindowType(window.type))
+            action.raiseTarget = true;
+        else
+            pushBack(window);
     }
-    if (view.front && isForeign(*view.front) &&
-        std::find(action.iconify.begin(), action.iconify.end(), view.front->id) ==
-            action.iconify.end())
-        action.iconify.push_back(view.front->id);
-    action.restoreTarget = view.targetIconic;
-    action.raiseTarget = view.targetIconic || !view.targetAbove;
+    if (view.front && isForeign(*view.front))
+        pushBack(*view.front);
     action.activateTarget = !view.front || !view.front->own;
     return action;
+}
+
+bool lockHolds(const GuardView &view, bool strict) {
+    if (!view.targetExists || !view.targetMapped || view.targetIconic || !view.targetFullscreen ||
+        !view.targetAbove)
+        return false;
+    return !strict || std::none_of(view.above.begin(), view.above.end(),
+                                   [](const GuardWindow &window) { return !window.own; });
 }
 
 } // namespace quorlan::native

@@ -85,11 +85,17 @@ void LockService::exit() {
 }
 
 bool LockService::heartbeat() {
-    std::lock_guard lock(mutex_);
-    if (!state_.locked())
-        return false;
-    heartbeat_ = now_();
-    return true;
+    {
+        std::lock_guard lock(mutex_);
+        if (!state_.locked())
+            return false;
+        if (!switches_.lost) {
+            heartbeat_ = now_();
+            return true;
+        }
+    }
+    releaseIf([this] { return switches_.lost.load(); });
+    return false;
 }
 
 void LockService::keepAwake(bool on) {
@@ -103,12 +109,16 @@ void LockService::keepAwake(bool on) {
 }
 
 bool LockService::watchdogTick() {
+    return releaseIf([this] { return now_() - heartbeat_ > kHeartbeatLimit; });
+}
+
+bool LockService::releaseIf(const std::function<bool()> &due) {
     std::uint64_t window = 0;
     std::optional<SavedLook> saved;
     bool wish = false;
     {
         std::lock_guard lock(mutex_);
-        if (!state_.locked() || now_() - heartbeat_ <= kHeartbeatLimit)
+        if (!state_.locked() || !due())
             return false;
         state_.release();
         saved = std::exchange(saved_, std::nullopt);

@@ -46,12 +46,18 @@ public:
     Entry enter(bool strict);
     void exit();
     // Stamps the heartbeat while locked; false when no lockdown is in force.
+    // A lockdown that the window system could not restore is ended here and
+    // answered as lost, never as held.
     bool heartbeat();
     void keepAwake(bool on);
     // One watchdog check; true when it ended the lockdown.
     bool watchdogTick();
 
 private:
+    // Ends the lockdown, without waiting for the window thread, when one is
+    // in force and due (checked under the mutex) holds.
+    bool releaseIf(const std::function<bool()> &due);
+
     LockState &state_;
     LockWindowSystem &windows_;
     LockdownSwitches &switches_;

@@ -1,11 +1,13 @@
 // Which key events a lockdown swallows, normal and strict, and how the X11
 // keyboard's symbols map onto them.
 #include "lock/blocked_keys.h"
+#include "lock/key_gate.h"
 #include "platform/linux/x11_keys.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace quorlan::native {
 namespace {
@@ -42,6 +44,72 @@ TEST(BlockedKeys, NormalAndStrictTables) {
         SCOPED_TRACE(row.label);
         EXPECT_EQ(isKeyBlocked(row.event, false), row.blockedNormal);
         EXPECT_EQ(isKeyBlocked(row.event, true), row.blockedStrict);
+    }
+}
+
+// A press and its release, one physical key each, in the order typed.
+struct GateStep {
+    std::uint8_t keycode;
+    bool press;
+    KeyEvent event;
+    bool passes;
+};
+
+struct GateRow {
+    const char *label;
+    bool strict;
+    std::vector<GateStep> steps;
+};
+
+constexpr std::uint8_t kTabKey = 23;
+constexpr std::uint8_t kF4Key = 70;
+constexpr std::uint8_t kSpaceKey = 65;
+constexpr std::uint8_t kEscKey = 9;
+
+const GateRow kGateRows[] = {
+    {"Alt+Tab released in order",
+     false,
+     {{kTabKey, true, {LockKey::kTab, true, false}, false},
+      {kTabKey, false, {LockKey::kTab, true, false}, false}}},
+    // Mended: with Alt let go first, the release of Tab, F4, Space or Esc
+    // reached the exam window without its press.
+    {"Alt released before Tab",
+     false,
+     {{kTabKey, true, {LockKey::kTab, true, false}, false},
+      {kTabKey, false, {LockKey::kTab, false, false}, false}}},
+    {"Alt released before F4",
+     false,
+     {{kF4Key, true, {LockKey::kF4, true, false}, false},
+      {kF4Key, false, {LockKey::kF4, false, false}, false}}},
+    {"Alt released before Space, strict",
+     true,
+     {{kSpaceKey, true, {LockKey::kSpace, true, false}, false},
+      {kSpaceKey, false, {LockKey::kSpace, false, false}, false}}},
+    {"Alt released before Esc",
+     false,
+     {{kEscKey, true, {LockKey::kEscape, true, false}, false},
+      {kEscKey, false, {LockKey::kEscape, false, false}, false}}},
+    {"Tab pressed alone, Alt down before its release: let go too",
+     false,
+     {{kTabKey, true, {LockKey::kTab, false, false}, true},
+      {kTabKey, false, {LockKey::kTab, true, false}, true}}},
+    {"a swallowed key is judged anew on its next press",
+     false,
+     {{kTabKey, true, {LockKey::kTab, true, false}, false},
+      {kTabKey, false, {LockKey::kTab, false, false}, false},
+      {kTabKey, true, {LockKey::kTab, false, false}, true},
+      {kTabKey, false, {LockKey::kTab, false, false}, true}}},
+    {"a release without a press passes",
+     false,
+     {{kTabKey, false, {LockKey::kTab, true, false}, true}}},
+};
+
+TEST(KeyGate, ReleasesFollowTheirPress) {
+    for (const GateRow &row : kGateRows) {
+        SCOPED_TRACE(row.label);
+        KeyGate gate;
+        for (const GateStep &step : row.steps)
+            EXPECT_EQ(gate.pass(step.keycode, step.press, step.event, row.strict), step.passes);
     }
 }
 

@@ -177,6 +177,27 @@ TEST_F(LockServiceTest, HeartbeatOnlyWhileLocked) {
     EXPECT_FALSE(service.heartbeat());
 }
 
+// Mended: a lockdown knocked over for good still answered "locked".
+TEST_F(LockServiceTest, LostLockdownIsAnsweredAsLostAndEnded) {
+    service.init(0x400001, "0.3.2");
+    service.enter(true);
+    switches.engage(0x400001, true);
+    EXPECT_TRUE(service.heartbeat());
+
+    switches.lost = true;
+    EXPECT_FALSE(service.heartbeat());
+    EXPECT_FALSE(state.locked());
+    EXPECT_FALSE(switches.active.load());
+    EXPECT_FALSE(switches.lost.load());
+    ASSERT_EQ(windows.exits.size(), 1u);
+    EXPECT_FALSE(windows.exits[0].wait);
+    EXPECT_TRUE(windows.exits[0].saved) << "the window gets its look back";
+    EXPECT_FALSE(service.heartbeat());
+
+    service.enter(true);
+    EXPECT_TRUE(service.heartbeat()) << "a new entry starts whole";
+}
+
 TEST_F(LockServiceTest, WatchdogReleasesOnlyAfterMoreThanTenSeconds) {
     const struct {
         std::chrono::steady_clock::duration gap;

@@ -1,10 +1,9 @@
 // The lockdown on a real X11 desktop: Xvfb with openbox, started by each
 // test. Waits are bounded polls of the desktop's state; the heartbeat's
 // clock is faked.
-#include "lock/lock_service.h"
-#include "platform/linux/linux_lock_window_system.h"
+#include "intruder.h"
 #include "platform/linux/linux_precheck_probe.h"
-#include "x_desktop.h"
+#include "x11_lockdown_fixture.h"
 
 #include <X11/keysym.h>
 #include <csignal>
@@ -16,68 +15,6 @@ namespace quorlan::native::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Another program's windows carry another process id.
-constexpr pid_t kOtherProgram = 1;
-
-class NoSleepBlocker : public SleepBlocker {
-public:
-    void hold(bool on) override { held = on; }
-    bool held = false;
-};
-
-class X11LockdownTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const auto missing = XDesktop::missingServer())
-            GTEST_SKIP() << *missing;
-        desktop = std::make_unique<XDesktop>();
-        windows = std::make_unique<LinuxLockWindowSystem>(switches, sleep, true, getpid());
-        service = std::make_unique<LockService>(
-            state, *windows, switches, [this] { return now; },
-            [](bool) {
-                PrecheckReport report;
-                report.ok = true;
-                return report;
-            });
-    }
-
-    void TearDown() override {
-        service.reset();
-        windows.reset();
-        desktop.reset();
-    }
-
-    Window examWindow() {
-        const Window window = desktop->createWindow("Quorlan", getpid(), 100, 80, 640, 480);
-        original = desktop->geometry(window);
-        EXPECT_EQ(service->init(window, "0.3.2"), LockService::InitRefusal::kNone);
-        return window;
-    }
-
-    bool coversScreen(Window window) {
-        return desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
-               desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
-               desktop->geometry(window) ==
-                   XDesktop::Geometry{0, 0, desktop->screenWidth(), desktop->screenHeight()};
-    }
-
-    bool restored(Window window) {
-        return !desktop->hasState(window, "_NET_WM_STATE_FULLSCREEN") &&
-               !desktop->hasState(window, "_NET_WM_STATE_ABOVE") &&
-               !desktop->hasProperty(window, "_MOTIF_WM_HINTS") &&
-               desktop->geometry(window) == original;
-    }
-
-    LockState state;
-    LockdownSwitches switches;
-    NoSleepBlocker sleep;
-    std::chrono::steady_clock::time_point now{};
-    std::unique_ptr<XDesktop> desktop;
-    std::unique_ptr<LinuxLockWindowSystem> windows;
-    std::unique_ptr<LockService> service;
-    XDesktop::Geometry original{};
-};
 
 TEST_F(X11LockdownTest, InitRefusesWhatIsNotAWindow) {
     EXPECT_EQ(service->init(0x7ffff0, "0.3.2"), LockService::InitRefusal::kNotAWindow);
@@ -105,7 +42,9 @@ TEST_F(X11LockdownTest, GuardPushesBackAnotherProgramThatComesToTheFront) {
     const Window exam = examWindow();
     // Made before the lockdown, so that the only way in front is the
     // activation below (a window mapped during it races the guard).
-    const Window other = desktop->createWindow("Chat", kOtherProgram, 0, 0, 300, 200);
+    const Intruder chat({"window"});
+    const Window other = chat.window();
+    ASSERT_NE(other, 0u) << chat.answer();
     service->enter(true);
     ASSERT_TRUE(
         desktop->waitUntil([&] { return coversScreen(exam) && desktop->activeWindow() == exam; }));
@@ -169,6 +108,27 @@ TEST_F(X11LockdownTest, AltTabAndAltEscNeverReachTheWindowManager) {
         << "Tab and Esc with Alt are swallowed, down and up; the rest reaches the exam window";
     EXPECT_EQ(desktop->activeWindow(), exam);
     EXPECT_FALSE(desktop->isIconic(other));
+}
+
+// Mended: with Alt let go first, Tab's release reached the exam window
+// without its press.
+TEST_F(X11LockdownTest, AltLetGoBeforeTabStillSwallowsTabsRelease) {
+    examWindow();
+    service->enter(false);
+    ASSERT_TRUE(desktop->waitUntil([&] { return !desktop->keyboardIsFree(); }));
+    desktop->takeSentKeys();
+    desktop->pressKeys({XK_Alt_L, XK_Tab});
+    desktop->releaseKeys({XK_Alt_L, XK_Tab});
+    desktop->pressKeys({XK_a});
+    desktop->releaseKeys({XK_a});
+    std::vector<std::pair<bool, unsigned long>> seen;
+    ASSERT_TRUE(desktop->waitUntil([&] {
+        for (const auto &key : desktop->takeSentKeys())
+            seen.emplace_back(key.press, key.keysym);
+        return !seen.empty() && seen.back() == std::pair<bool, unsigned long>{false, XK_a};
+    }));
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, unsigned long>>{
+                        {true, XK_Alt_L}, {false, XK_Alt_L}, {true, XK_a}, {false, XK_a}}));
 }
 
 TEST_F(X11LockdownTest, StrictLockdownAlsoSwallowsAltSpaceAndPrint) {

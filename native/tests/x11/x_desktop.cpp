@@ -77,23 +77,7 @@ void XDesktop::start() {
     if (display_ == nullptr)
         throw std::runtime_error("cannot open the Xvfb display");
 
-    const std::optional<std::string> openbox = findProgram("openbox");
-    if (!openbox)
-        throw std::runtime_error("openbox is not installed (scripts/setup.sh installs it)");
-    // A configuration home of its own, so that no user setting changes the
-    // window manager's defaults.
-    char folder[] = "/tmp/quorlan-openbox-XXXXXX";
-    configHome_ = mkdtemp(folder);
-    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-    windowManager_ = spawn({*openbox, "--sm-disable"});
-    // openbox names itself before it manages windows: it is ready once a
-    // probe window gets a frame.
-    const Window probe =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(display_, probe);
-    XFlush(display_);
-    if (!waitUntil([&] { return isFramed(probe); }, 10s))
-        throw std::runtime_error("openbox did not start");
+    const Window probe = launchWindowManager();
     // The first synthetic key switches the server's keymap to the XTest
     // keyboard, and openbox then takes its key bindings again. A request
     // answered after that shows the bindings are back in place.
@@ -104,6 +88,108 @@ void XDesktop::start() {
         throw std::runtime_error("openbox does not answer");
     XDestroyWindow(display_, probe);
     XSync(display_, False);
+}
+
+void XDesktop::startWindowManager() {
+    const Window probe = launchWindowManager();
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+}
+
+Window XDesktop::launchWindowManager() {
+    const std::optional<std::string> openbox = findProgram("openbox");
+    if (!openbox)
+        throw std::runtime_error("openbox is not installed (scripts/setup.sh installs it)");
+    // A configuration home of its own, so that no user setting changes the
+    // window manager's defaults.
+    if (configHome_.empty()) {
+        char folder[] = "/tmp/quorlan-openbox-XXXXXX";
+        configHome_ = mkdtemp(folder);
+    }
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    windowManager_ = spawn({*openbox, "--sm-disable"});
+    // openbox names itself before it manages windows: it is ready once a
+    // probe window gets a frame.
+    const Window probe =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    if (!waitUntil([&] { return isFramed(probe); }, 10s))
+        throw std::runtime_error("openbox did not start");
+    return probe;
+}
+
+void XDesktop::killWindowManager() {
+    if (windowManager_ <= 0)
+        return;
+    kill(windowManager_, SIGKILL);
+    waitpid(windowManager_, nullptr, 0);
+    windowManager_ = -1;
+    // Its windows go with its connection; once its check window is gone the
+    // desktop has no window manager.
+    const std::vector<unsigned long> check =
+        property(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    if (!check.empty())
+        waitUntil([&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display_, check[0], &attributes) == 0;
+        });
+}
+
+Window XDesktop::topLevel(Window window) {
+    for (int depth = 0; depth < 16; ++depth) {
+        Window rootWindow = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &rootWindow, &parent, &children, &count) == 0)
+            return None;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == rootWindow || parent == None)
+            return window;
+        window = parent;
+    }
+    return None;
+}
+
+bool XDesktop::isViewable(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool XDesktop::stackedOver(Window upper, Window lower) {
+    const Window upperTop = topLevel(upper);
+    const Window lowerTop = topLevel(lower);
+    if (upperTop == None || lowerTop == None || !isViewable(upperTop) || !isViewable(upper))
+        return false;
+    Window rootWindow = None;
+    Window parent = None;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &rootWindow, &parent, &children,
+                   &count) == 0)
+        return false;
+    // Bottom first.
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == upperTop)
+            upperAt = static_cast<int>(i);
+        if (children[i] == lowerTop)
+            lowerAt = static_cast<int>(i);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return upperAt > lowerAt && lowerAt >= 0;
+}
+
+Window XDesktop::inputFocus() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
 }
 
 XDesktop::~XDesktop() {

@@ -47,6 +47,17 @@ public:
     Geometry geometry(Window window);
     bool hasProperty(Window window, const char *property);
 
+    // The X server's own view: whether window is viewable, and whether
+    // upper's top-level window is viewable and stacked over lower's.
+    bool isViewable(Window window);
+    bool stackedOver(Window upper, Window lower);
+    Window inputFocus();
+
+    // Kills the window manager as a crash would, and starts it again (ready
+    // once it manages windows).
+    void killWindowManager();
+    void startWindowManager();
+
     // A second monitor beside the first, as XRandR 1.5 lets a client define.
     bool addMonitor(const char *name, int x, int y, int width, int height);
 
@@ -72,8 +83,13 @@ public:
 
 private:
     void start();
+    // Starts openbox; answers once a probe window, returned mapped, has its
+    // frame.
+    Window launchWindowManager();
     // Reparented into a window manager's frame.
     bool isFramed(Window window);
+    // The root's child that holds window; None when it is gone.
+    Window topLevel(Window window);
     unsigned long atom(const char *name);
     // A format-32 property of at most maxItems items; empty when unset.
     std::vector<unsigned long> property(Window window, const char *name, unsigned long type,

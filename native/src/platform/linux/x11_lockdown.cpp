@@ -1,7 +1,5 @@
 #include "platform/linux/x11_lockdown.h"
 
-#include "lock/window_ownership.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -36,10 +34,12 @@ std::string hex(xcb_window_t window) {
 X11Lockdown::X11Lockdown(XcbConnection &x, LockdownSwitches &switches, std::int64_t ownProcess)
     : x_(x)
     , switches_(switches)
-    , ownProcess_(ownProcess) {
+    , ownProcess_(ownProcess)
+    , reader_(x, ownProcess) {
     keys_.load(x_.get());
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &mask);
+    // Substructure changes show popups mapped and windows restacked, which
+    // the window manager's lists never mention.
+    x_.selectEvents(x_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     x_.flush();
 }
 
@@ -55,6 +55,10 @@ EnterAnswer X11Lockdown::enter(xcb_window_t window, bool save, bool strict) {
     // The lockdown's switches go on whatever the restyle gave.
     switches_.engage(window, strict);
     window_ = window;
+    gate_.reset();
+    health_.reset();
+    if (x_.exists(window))
+        x_.selectEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     keepGrab();
     x_.flush();
     return answer;
@@ -66,6 +70,7 @@ void X11Lockdown::exit(xcb_window_t window, const std::optional<SavedLook> &save
     window_ = XCB_WINDOW_NONE;
     if (!x_.exists(window))
         return;
+    x_.selectEvents(window, 0);
     if (saved)
         restore(window, *saved);
     else
@@ -170,12 +175,13 @@ void X11Lockdown::keepGrab() {
         releaseGrab();
         return;
     }
-    // Taking the grab again while holding it is harmless; it is how a grab
-    // that the server broke (the window was unmapped, another client held
-    // the keyboard) comes back.
+    // The grab is on the root window, which is always viewable: a grab on
+    // the exam window ends the moment another client unmaps or iconifies
+    // it, and a program waiting for that gap takes the keyboard. Taking the
+    // grab again while holding it is harmless.
     const auto reply = xcbReply(
         xcb_grab_keyboard_reply(x_.get(),
-                                xcb_grab_keyboard(x_.get(), 0, window_, XCB_CURRENT_TIME,
+                                xcb_grab_keyboard(x_.get(), 0, x_.root(), XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
                                 nullptr));
     grabbed_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
@@ -200,28 +206,51 @@ void X11Lockdown::handleEvent(const xcb_generic_event_t &event) {
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-        if (notify.window == x_.root() && (notify.atom == x_.atom("_NET_ACTIVE_WINDOW") ||
-                                           notify.atom == x_.atom("_NET_CLIENT_LIST_STACKING")))
-            guard();
+        if (notify.window == x_.root())
+            guardDue_ = guardDue_ || notify.atom == x_.atom("_NET_ACTIVE_WINDOW") ||
+                        notify.atom == x_.atom("_NET_CLIENT_LIST_STACKING") ||
+                        notify.atom == x_.atom("_NET_SUPPORTING_WM_CHECK");
+        else if (notify.window == window_)
+            guardDue_ = guardDue_ || notify.atom == x_.atom("_NET_WM_STATE") ||
+                        notify.atom == x_.atom("WM_STATE");
         break;
     }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        guardDue_ = true;
+        break;
     default:
         break;
     }
 }
 
+void X11Lockdown::settle() {
+    if (!guardDue_)
+        return;
+    guardDue_ = false;
+    guard();
+}
+
 void X11Lockdown::handleKey(const xcb_key_press_event_t &event) {
+    const bool press = (event.response_type & ~0x80) == XCB_KEY_PRESS;
     const KeyEvent key{lockKeyFromKeysym(keys_.baseKeysym(event.detail)),
                        (event.state & XCB_MOD_MASK_1) != 0,
                        (event.state & XCB_MOD_MASK_CONTROL) != 0};
-    if (switches_.active && isKeyBlocked(key, switches_.strict))
+    if (switches_.active && !gate_.pass(event.detail, press, key, switches_.strict))
         return;
     if (window_ == XCB_WINDOW_NONE)
         return;
     // Everything else goes on to the exam window's own client, which sees it
-    // as if the keyboard were not grabbed.
+    // as if the keyboard were not grabbed. The exam window covers the
+    // screen from its corner, so root coordinates are its own.
     xcb_key_press_event_t forwarded = event;
     forwarded.event = window_;
+    forwarded.child = XCB_WINDOW_NONE;
+    forwarded.event_x = event.root_x;
+    forwarded.event_y = event.root_y;
     xcb_send_event(x_.get(), 0, window_, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&forwarded));
     x_.flush();
@@ -233,63 +262,73 @@ void X11Lockdown::tick() {
 }
 
 void X11Lockdown::guard() {
-    const auto target = static_cast<xcb_window_t>(switches_.guardWindow.load());
-    if (!switches_.strict || target == XCB_WINDOW_NONE)
+    const xcb_window_t target = window_;
+    if (!switches_.active || target == XCB_WINDOW_NONE)
         return;
-    GuardView view;
-    view.targetExists = x_.exists(target);
-    if (!view.targetExists)
-        return;
-    view.targetIconic = x_.isIconic(target);
-    view.targetAbove = x_.hasState(target, "_NET_WM_STATE_ABOVE");
-    const auto active = x_.value(x_.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
-    if (active && *active != XCB_WINDOW_NONE)
-        view.front = describe(*active);
-    if (const auto stacking = x_.values(x_.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW)) {
-        auto above = std::find(stacking->begin(), stacking->end(), target);
-        if (above != stacking->end()) {
-            for (++above; above != stacking->end(); ++above) {
-                if (!x_.isIconic(*above))
-                    view.above.push_back(describe(*above));
-            }
-        }
-    }
+    const bool strict = switches_.strict;
+    const GuardLook look = reader_.read(target);
+    const GuardView &view = look.view;
 
-    const GuardAction action = decideGuard(view, true);
-    for (const std::uint64_t window : action.iconify)
-        x_.sendToRoot(static_cast<xcb_window_t>(window), "WM_CHANGE_STATE",
-                      {kIconicState, 0, 0, 0, 0});
-    if (action.restoreTarget && !action.activateTarget)
-        xcb_map_window(x_.get(), target);
-    if (action.raiseTarget) {
-        x_.changeState(target, kAdd, "_NET_WM_STATE_ABOVE");
-        x_.sendToRoot(target, "_NET_RESTACK_WINDOW",
-                      {kSourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
-    }
-    if (action.activateTarget)
-        x_.sendToRoot(target, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+    const auto now = LockHealth::Clock::now();
+    health_.observe(grabbed_ && lockHolds(view, strict), now);
+    if (health_.lost(now))
+        switches_.lost = true;
+
+    GuardAction action = decideGuard(view, strict);
+    // Only requests that rewrite the exam window's state can answer their
+    // own echo; an activation and other programs' windows go at once.
+    if ((action.restoreTarget || action.fullscreenTarget || action.raiseTarget) &&
+        !pacer_.allow(now))
+        action.restoreTarget = action.fullscreenTarget = action.raiseTarget = false;
+    apply(action, target, look.windowManager);
     x_.flush();
 }
 
-GuardWindow X11Lockdown::describe(xcb_window_t window) {
-    GuardWindow described{window, isOwnWindow(window), WindowType::kNormal};
-    if (const auto types = x_.values(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
-        types && !types->empty())
-        described.type = windowTypeFromName(x_.atomName(types->front()));
-    return described;
-}
+void X11Lockdown::apply(const GuardAction &action, xcb_window_t target, bool windowManager) {
+    for (const std::uint64_t window : action.iconify)
+        x_.sendToRoot(static_cast<xcb_window_t>(window), "WM_CHANGE_STATE",
+                      {kIconicState, 0, 0, 0, 0});
+    // Unmapping another client's window needs no one's consent: a popup
+    // disappears, and a managed window is withdrawn by its window manager.
+    for (const std::uint64_t window : action.unmap)
+        xcb_unmap_window(x_.get(), static_cast<xcb_window_t>(window));
 
-bool X11Lockdown::isOwnWindow(xcb_window_t window) {
-    return quorlan::native::isOwnWindow(
-        window, ownProcess_,
-        [&](std::uint64_t id) { return x_.windowProcess(static_cast<xcb_window_t>(id)); },
-        [&](std::uint64_t id) -> std::optional<std::uint64_t> {
-            const auto owner =
-                x_.value(static_cast<xcb_window_t>(id), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
-            if (!owner || *owner == XCB_WINDOW_NONE)
-                return std::nullopt;
-            return *owner;
-        });
+    const std::uint32_t layer[] = {x_.atom("_NET_WM_STATE_FULLSCREEN"),
+                                   x_.atom("_NET_WM_STATE_ABOVE")};
+    if (action.restoreTarget) {
+        if (windowManager && !x_.hasState(target, "_NET_WM_STATE_FULLSCREEN")) {
+            // A withdrawn window states its wishes in its own property; the
+            // window manager reads them when it takes the window in again.
+            xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, target, x_.atom("_NET_WM_STATE"),
+                                XCB_ATOM_ATOM, 32, 2, layer);
+        }
+        // Mapping an iconified window asks for it to be shown again.
+        xcb_map_window(x_.get(), target);
+    }
+    if (windowManager) {
+        if (action.fullscreenTarget || action.raiseTarget)
+            x_.changeState(target, kAdd, "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE");
+        if (action.raiseTarget)
+            x_.sendToRoot(target, "_NET_RESTACK_WINDOW",
+                          {kSourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        if (action.activateTarget || action.restoreTarget)
+            x_.sendToRoot(target, "_NET_ACTIVE_WINDOW", {kSourcePager, XCB_CURRENT_TIME, 0, 0, 0});
+        return;
+    }
+    // No window manager: the lockdown places the exam window itself.
+    if (action.fullscreenTarget) {
+        const std::uint32_t values[] = {0, 0, x_.screenWidth(), x_.screenHeight(), 0};
+        xcb_configure_window(x_.get(), target,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                             values);
+    }
+    if (action.raiseTarget) {
+        const std::uint32_t values[] = {XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(x_.get(), target, XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    if (action.activateTarget || action.restoreTarget)
+        xcb_set_input_focus(x_.get(), XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
 }
 
 } // namespace quorlan::native

@@ -95,6 +95,7 @@ void X11WindowThread::run() {
             lockdown_.handleEvent(*event);
             std::free(event);
         }
+        lockdown_.settle();
         if (Clock::now() >= nextTick) {
             lockdown_.tick();
             nextTick = Clock::now() + kTickPeriod;

@@ -18,7 +18,8 @@ namespace quorlan::native {
 
 // The library's window thread: it owns its own X connection and the X11
 // lockdown, runs the jobs handed to it in order, reads the connection's
-// events and runs the lockdown's periodic check every 400 ms.
+// events (the guard answers them at once, once per batch) and runs the
+// lockdown's periodic check every 400 ms.
 class X11WindowThread {
 public:
     using Job = std::function<void(X11Lockdown &)>;

@@ -44,7 +44,14 @@ XcbConnection::XcbConnection(xcb_connection_t *connection, const xcb_screen_t &s
     : connection_(connection)
     , root_(screen.root)
     , width_(screen.width_in_pixels)
-    , height_(screen.height_in_pixels) {}
+    , height_(screen.height_in_pixels)
+    , resourceIdMask_(xcb_get_setup(connection)->resource_id_mask) {
+    // Client ids with their process came with X-Resource 1.2.
+    const auto version = xcbReply(xcb_res_query_version_reply(
+        connection_, xcb_res_query_version(connection_, 1, 2), nullptr));
+    knowsCreators_ = version && (version->server_major > 1 ||
+                                 (version->server_major == 1 && version->server_minor >= 2));
+}
 
 XcbConnection::~XcbConnection() {
     xcb_disconnect(connection_);
@@ -65,12 +72,17 @@ xcb_atom_t XcbConnection::atom(std::string_view name) {
 }
 
 std::string XcbConnection::atomName(xcb_atom_t atom) {
+    // Atoms live as long as the server: a name once read stays true.
+    if (const auto found = atomNames_.find(atom); found != atomNames_.end())
+        return found->second;
     const auto reply = xcbReply(
         xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr));
     if (!reply)
         return {};
-    return std::string(xcb_get_atom_name_name(reply.get()),
-                       static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    std::string name(xcb_get_atom_name_name(reply.get()),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    atomNames_.emplace(atom, name);
+    return name;
 }
 
 bool XcbConnection::exists(xcb_window_t window) {
@@ -145,6 +157,67 @@ std::optional<std::int64_t> XcbConnection::windowProcess(xcb_window_t window) {
     if (!pid || *pid == 0)
         return std::nullopt;
     return static_cast<std::int64_t>(*pid);
+}
+
+std::optional<std::int64_t> XcbConnection::creatorProcess(xcb_window_t window) {
+    if (!knowsCreators_ || window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return creatorProcess(askCreatorProcess(window));
+}
+
+xcb_res_query_client_ids_cookie_t XcbConnection::askCreatorProcess(xcb_window_t window) {
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(connection_, 1, &spec);
+}
+
+std::optional<std::int64_t> XcbConnection::creatorProcess(xcb_res_query_client_ids_cookie_t asked) {
+    const auto reply = xcbReply(xcb_res_query_client_ids_reply(connection_, asked, nullptr));
+    if (!reply)
+        return std::nullopt;
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(ids.data) == 1)
+            return static_cast<std::int64_t>(*xcb_res_client_id_value_value(ids.data));
+    }
+    return std::nullopt;
+}
+
+std::optional<XcbConnection::Attributes> XcbConnection::attributes(xcb_window_t window) {
+    const auto reply = xcbReply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return Attributes{reply->map_state != XCB_MAP_STATE_UNMAPPED,
+                      reply->map_state == XCB_MAP_STATE_VIEWABLE, reply->override_redirect != 0};
+}
+
+std::vector<xcb_window_t> XcbConnection::stacking() {
+    const auto reply =
+        xcbReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!reply)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(reply.get());
+    return {children, children + xcb_query_tree_children_length(reply.get())};
+}
+
+std::optional<xcb_window_t> XcbConnection::topLevel(xcb_window_t window) {
+    // Frames nest a client a few windows deep; a longer chain is not ours to walk.
+    constexpr int kMaxDepth = 16;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        const auto reply = xcbReply(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!reply)
+            return std::nullopt;
+        if (reply->parent == root_ || reply->parent == XCB_WINDOW_NONE)
+            return window;
+        window = reply->parent;
+    }
+    return std::nullopt;
+}
+
+void XcbConnection::selectEvents(xcb_window_t window, std::uint32_t mask) {
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
 bool XcbConnection::isIconic(xcb_window_t window) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace quorlan::native {
@@ -53,7 +54,36 @@ public:
     std::string title(xcb_window_t window);
     // The class part of WM_CLASS.
     std::string windowClass(xcb_window_t window);
+    // What the window says its process is (_NET_WM_PID): any client can
+    // write it, so it names programs but never decides what is ours.
     std::optional<std::int64_t> windowProcess(xcb_window_t window);
+    // The process of the client that created the window, from the X server's
+    // own record (X-Resource 1.2); none when the server cannot tell (no
+    // extension, a remote client, a window that is gone).
+    std::optional<std::int64_t> creatorProcess(xcb_window_t window);
+    // The same in two steps, so that many questions share one round trip.
+    xcb_res_query_client_ids_cookie_t askCreatorProcess(xcb_window_t window);
+    std::optional<std::int64_t> creatorProcess(xcb_res_query_client_ids_cookie_t asked);
+    bool knowsCreators() const { return knowsCreators_; }
+    // The part of a resource id that names the client connection that
+    // created it; equal for every window of one connection.
+    std::uint32_t clientBase(xcb_window_t window) const { return window & ~resourceIdMask_; }
+
+    struct Attributes {
+        bool mapped = false;
+        bool viewable = false;
+        bool overrideRedirect = false;
+    };
+    // None when the window is gone.
+    std::optional<Attributes> attributes(xcb_window_t window);
+    // The root's children, bottom first: the server's real stacking order,
+    // window manager frames and popups alike.
+    std::vector<xcb_window_t> stacking();
+    // The root's child that holds window (its frame, or itself when it is
+    // not reparented); none when it is gone.
+    std::optional<xcb_window_t> topLevel(xcb_window_t window);
+    // Replaces this connection's event mask on window.
+    void selectEvents(xcb_window_t window, std::uint32_t mask);
     // Whether the window manager shows it iconified (WM_STATE, _NET_WM_STATE_HIDDEN).
     bool isIconic(xcb_window_t window);
     bool hasState(xcb_window_t window, std::string_view state);
@@ -75,7 +105,10 @@ private:
     xcb_window_t root_;
     std::uint16_t width_;
     std::uint16_t height_;
+    std::uint32_t resourceIdMask_;
+    bool knowsCreators_ = false;
     std::unordered_map<std::string, xcb_atom_t> atoms_;
+    std::unordered_map<xcb_atom_t, std::string> atomNames_;
 };
 
 } // namespace quorlan::native
