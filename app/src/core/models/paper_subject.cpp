@@ -1,4 +1,4 @@
-#include "features/library/paper_subject.h"
+#include "core/models/paper_subject.h"
 
 namespace quorlan {
 namespace {
