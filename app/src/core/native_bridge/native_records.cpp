@@ -1,4 +1,4 @@
-#include "native/native_records.h"
+#include "core/native_bridge/native_records.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge_exception.h"
 
 namespace quorlan {
 

@@ -1,6 +1,6 @@
 #include "core/models/json_reader.h"
-#include "native/native_bridge_exception.h"
-#include "native/native_records.h"
+#include "core/native_bridge/native_bridge_exception.h"
+#include "core/native_bridge/native_records.h"
 
 #include <gtest/gtest.h>
 #include <optional>
