@@ -1,4 +1,4 @@
-#include "core/diagnostics/unsent_work.h"
+#include "core/unsent/unsent_work.h"
 
 #include "core/async/outcome.h"
 

@@ -1,5 +1,5 @@
 #include "core/async/delay.h"
-#include "core/diagnostics/unsent_work.h"
+#include "core/unsent/unsent_work.h"
 #include "fake_time.h"
 #include "observe.h"
 

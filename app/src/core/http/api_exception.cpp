@@ -1,4 +1,4 @@
-#include "core/api/api_exception.h"
+#include "core/http/api_exception.h"
 
 namespace quorlan {
 

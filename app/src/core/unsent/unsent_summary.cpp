@@ -1,4 +1,4 @@
-#include "core/diagnostics/unsent_summary.h"
+#include "core/unsent/unsent_summary.h"
 
 namespace quorlan {
 
