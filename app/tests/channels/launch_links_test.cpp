@@ -1,4 +1,4 @@
-#include "core/startup/launch_links.h"
+#include "channels/launch_links.h"
 
 #include <event_loop.h>
 #include <gtest/gtest.h>

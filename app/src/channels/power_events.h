@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/engine/power/power_event.h"
+#include "channels/power_event.h"
 
 #include <QObject>
 #include <qn/toolkit/binary_messenger.h>

@@ -1,4 +1,4 @@
-#include "exam/engine/power/power_events.h"
+#include "channels/power_events.h"
 
 namespace quorlan {
 

@@ -1,4 +1,4 @@
-#include "exam/engine/power/power_events.h"
+#include "channels/power_events.h"
 
 #include <event_loop.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/startup/launch_links.h"
+#include "channels/launch_links.h"
 
 #include <QDebug>
 #include <qn/toolkit/method_invoke.h>

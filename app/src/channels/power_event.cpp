@@ -1,4 +1,4 @@
-#include "exam/engine/power/power_event.h"
+#include "channels/power_event.h"
 
 namespace quorlan {
 
