@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <quorlan_runner/channel_contract.h>
 
 namespace quorlan::runner {
 
@@ -16,7 +17,7 @@ PowerNotifications::PowerNotifications(QObject *parent)
     connect(m_sleep, &SleepWatch::prepareForSleep, this,
             [this](bool sleeping) { emit notified(sleepEventName(sleeping), std::nullopt); });
     connect(m_clock, &ClockChangeWatch::changed, this,
-            [this] { emit notified("timeChanged", std::nullopt); });
+            [this] { emit notified(channel_contract::power::kTimeChanged, std::nullopt); });
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
@@ -31,7 +32,7 @@ PowerNotifications::PowerNotifications(QObject *parent)
 PowerNotifications::~PowerNotifications() = default;
 
 std::string PowerNotifications::sleepEventName(bool sleeping) {
-    return sleeping ? "suspending" : "resumed";
+    return sleeping ? channel_contract::power::kSuspending : channel_contract::power::kResumed;
 }
 
 void PowerNotifications::watchScreen(QScreen *screen) {
@@ -44,8 +45,9 @@ void PowerNotifications::displayChanged() {
         return;
     const QSize logical = primary->geometry().size();
     const double ratio = primary->devicePixelRatio();
-    emit notified("displayChanged", QSize(static_cast<int>(std::lround(logical.width() * ratio)),
-                                          static_cast<int>(std::lround(logical.height() * ratio))));
+    emit notified(channel_contract::power::kDisplayChanged,
+                  QSize(static_cast<int>(std::lround(logical.width() * ratio)),
+                        static_cast<int>(std::lround(logical.height() * ratio))));
 }
 
 } // namespace quorlan::runner

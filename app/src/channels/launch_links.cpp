@@ -3,11 +3,14 @@
 #include <QDebug>
 #include <qn/toolkit/method_invoke.h>
 #include <qn/toolkit/platform_exception.h>
+#include <quorlan_runner/channel_contract.h>
 #include <stdexcept>
 
 namespace quorlan {
 
 namespace {
+
+namespace launch = channel_contract::launch;
 
 const std::string *textOf(const qn::EncodableValue &value) {
     return value.getIf<std::string>();
@@ -27,16 +30,17 @@ LaunchLinks::LaunchLinks(qn::BinaryMessenger &messenger, QObject *parent)
 }
 
 void LaunchLinks::handle(const qn::MethodCall &call) {
-    if (call.method == "open") {
+    if (call.method == launch::kOpen) {
         // The program sends {"url": link}; a plain text is taken as well.
-        const qn::EncodableValue *url =
-            call.arguments.holds<qn::EncodableMap>() ? call.arguments.find("url") : &call.arguments;
+        const qn::EncodableValue *url = call.arguments.holds<qn::EncodableMap>()
+                                            ? call.arguments.find(launch::kUrl)
+                                            : &call.arguments;
         if (const std::string *link = url ? textOf(*url) : nullptr)
             emit links(QString::fromStdString(*link));
-    } else if (call.method == "link") {
+    } else if (call.method == launch::kLink) {
         if (const std::string *link = textOf(call.arguments))
             emit links(QString::fromStdString(*link));
-    } else if (call.method == "activate") {
+    } else if (call.method == launch::kActivate) {
         emit activations();
     }
 }
@@ -44,7 +48,7 @@ void LaunchLinks::handle(const qn::MethodCall &call) {
 QCoro::Task<QStringList> LaunchLinks::takePending() {
     qn::EncodableValue answer;
     try {
-        answer = co_await qn::invoke(m_channel, "takePending");
+        answer = co_await qn::invoke(m_channel, launch::kTakePending);
     } catch (const qn::MissingPluginException &) {
         co_return QStringList();
     } catch (const qn::PlatformException &error) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <qn/toolkit/binary_messenger.h>
 #include <qn/toolkit/method_channel.h>
+#include <quorlan_runner/channel_contract.h>
 
 namespace quorlan {
 
@@ -19,7 +20,7 @@ class LaunchLinks : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char *kChannel = "quorlan/launch";
+    static constexpr const char *kChannel = channel_contract::launch::kChannel;
 
     // The messenger must outlive this object.
     explicit LaunchLinks(qn::BinaryMessenger &messenger, QObject *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "channels/power_event.h"
 
+#include <quorlan_runner/channel_contract.h>
+
 namespace quorlan {
 
 QString toString(PowerEvent event) {
@@ -15,11 +17,11 @@ QString toString(PowerEvent event) {
 }
 
 std::optional<PowerEvent> powerEventForMethod(std::string_view method) {
-    if (method == "resumed")
+    if (method == channel_contract::power::kResumed)
         return PowerEvent::resumed;
-    if (method == "suspending")
+    if (method == channel_contract::power::kSuspending)
         return PowerEvent::suspending;
-    if (method == "timeChanged")
+    if (method == channel_contract::power::kTimeChanged)
         return PowerEvent::timeChanged;
     return std::nullopt;
 }

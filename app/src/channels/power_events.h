@@ -5,6 +5,7 @@
 #include <QObject>
 #include <qn/toolkit/binary_messenger.h>
 #include <qn/toolkit/method_channel.h>
+#include <quorlan_runner/channel_contract.h>
 
 namespace quorlan {
 
@@ -16,7 +17,7 @@ class PowerEvents : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char *kChannel = "quorlan/power";
+    static constexpr const char *kChannel = channel_contract::power::kChannel;
 
     // The messenger must outlive this object.
     explicit PowerEvents(qn::BinaryMessenger &messenger, QObject *parent = nullptr);
