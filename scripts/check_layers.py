@@ -103,8 +103,8 @@ def find_cycles(links: dict[str, set[str]]) -> list[list[str]]:
     return cycles
 
 
-def main() -> int:
-    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+def check(root: Path) -> list[str]:
+    """Every fault of the tree at `root`, one line each."""
     src = root / "app" / "src"
     levels = read_levels(root / "docs" / "architecture.md")
     errors: list[str] = []
@@ -146,6 +146,12 @@ def main() -> int:
                     errors.append(f'{path.relative_to(root)}:{line}: includes the '
                                   f'application\'s "{name}"; reach it through a channel')
 
+    return errors
+
+
+def main() -> int:
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    errors = check(root)
     for error in errors:
         print(f"check_layers: {error}", file=sys.stderr)
     return 1 if errors else 0
