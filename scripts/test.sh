@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Tests run under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the few labelled `nosan` (they host the
-# embedded browser) run in a plain build instead. The wire-reader fuzz
-# targets get a short bounded run first.
+# Sets up, checks the layers and the format, builds and runs every test.
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the few
+# labelled `nosan` (they host the embedded browser) run in a plain build
+# instead. The wire-reader fuzz targets get a short bounded run first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+# The tree's shape first: no include up the layer table of
+# docs/architecture.md or around a loop, and every C and C++ file as
+# clang-format leaves it.
+python3 scripts/check_layers.py
+git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format --dry-run -Werror
 
 jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1}

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <quorlan_runner/channel_contract.h>
 
 namespace quorlan::runner {
 
@@ -21,11 +22,11 @@ PowerNotifications::PowerNotifications(QObject *parent)
             userInput_->arm();
     });
     connect(userInput_, &UserInputWatch::userInput, this,
-            [this] { emit notified("resumedByUser", std::nullopt); });
+            [this] { emit notified(channel_contract::power::kResumedByUser, std::nullopt); });
     connect(bus_, &SystemBusWatch::onBatteryChanged, this,
-            [this] { emit notified("powerStatus", std::nullopt); });
+            [this] { emit notified(channel_contract::power::kPowerStatus, std::nullopt); });
     connect(clock_, &ClockChangeWatch::changed, this,
-            [this] { emit notified("timeChanged", std::nullopt); });
+            [this] { emit notified(channel_contract::power::kTimeChanged, std::nullopt); });
     for (QScreen *screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
@@ -40,7 +41,7 @@ PowerNotifications::PowerNotifications(QObject *parent)
 PowerNotifications::~PowerNotifications() = default;
 
 std::string PowerNotifications::sleepEventName(bool sleeping) {
-    return sleeping ? "suspending" : "resumed";
+    return sleeping ? channel_contract::power::kSuspending : channel_contract::power::kResumed;
 }
 
 void PowerNotifications::watchScreen(QScreen *screen) {
@@ -53,8 +54,9 @@ void PowerNotifications::displayChanged() {
         return;
     const QSize logical = primary->geometry().size();
     const double ratio = primary->devicePixelRatio();
-    emit notified("displayChanged", QSize(static_cast<int>(std::lround(logical.width() * ratio)),
-                                          static_cast<int>(std::lround(logical.height() * ratio))));
+    emit notified(channel_contract::power::kDisplayChanged,
+                  QSize(static_cast<int>(std::lround(logical.width() * ratio)),
+                        static_cast<int>(std::lround(logical.height() * ratio))));
 }
 
 } // namespace quorlan::runner

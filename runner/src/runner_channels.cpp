@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <ctime>
+#include <quorlan_runner/channel_contract.h>
 
 namespace quorlan::runner {
 
 namespace {
+
+namespace launch = channel_contract::launch;
+namespace power = channel_contract::power;
+namespace window = channel_contract::window;
 
 std::int64_t clockMs(clockid_t clock) {
     timespec now{};
@@ -57,9 +62,9 @@ RunnerChannels::RunnerChannels(qn::BinaryMessenger &messenger, RunnerWindow &win
     : m_window(window)
     , m_queue(queue)
     , m_stamp(std::move(stamp))
-    , m_launch(std::make_unique<qn::MethodChannel>(messenger, "quorlan/launch"))
-    , m_power(std::make_unique<qn::MethodChannel>(messenger, "quorlan/power"))
-    , m_windowChannel(std::make_unique<qn::MethodChannel>(messenger, "quorlan/window")) {
+    , m_launch(std::make_unique<qn::MethodChannel>(messenger, launch::kChannel))
+    , m_power(std::make_unique<qn::MethodChannel>(messenger, power::kChannel))
+    , m_windowChannel(std::make_unique<qn::MethodChannel>(messenger, window::kChannel)) {
     m_launch->setMethodCallHandler(
         [this](qn::MethodCall call, std::unique_ptr<qn::MethodResult> result) {
             handleLaunchCall(call, *result);
@@ -78,7 +83,7 @@ RunnerChannels::~RunnerChannels() {
 
 void RunnerChannels::deliverLaunchLink(std::string link) {
     if (m_queue.isApplicationReady()) {
-        m_launch->invokeMethod("open", qn::EncodableMap{{"url", std::move(link)}});
+        m_launch->invokeMethod(launch::kOpen, qn::EncodableMap{{launch::kUrl, std::move(link)}});
         return;
     }
     m_queue.queue(std::move(link));
@@ -90,7 +95,7 @@ void RunnerChannels::handOver(const LaunchCopyData &data) {
     if (data.activation) {
         // Before the application is ready an activation is not remembered.
         if (m_queue.isApplicationReady())
-            m_launch->invokeMethod("activate");
+            m_launch->invokeMethod(launch::kActivate);
     } else {
         deliverLaunchLink(data.link);
     }
@@ -99,32 +104,33 @@ void RunnerChannels::handOver(const LaunchCopyData &data) {
 
 void RunnerChannels::sendPowerEvent(const std::string &name, std::optional<QSize> displaySize) {
     const PowerStamp stamp = m_stamp();
-    qn::EncodableMap arguments{
-        {"event", name}, {"wallClockMs", stamp.wallClockMs}, {"tickMs", stamp.tickMs}};
+    qn::EncodableMap arguments{{power::kEvent, name},
+                               {power::kWallClockMs, stamp.wallClockMs},
+                               {power::kTickMs, stamp.tickMs}};
     if (displaySize) {
-        arguments.emplace("width", std::int32_t{displaySize->width()});
-        arguments.emplace("height", std::int32_t{displaySize->height()});
+        arguments.emplace(power::kWidth, std::int32_t{displaySize->width()});
+        arguments.emplace(power::kHeight, std::int32_t{displaySize->height()});
     }
     m_power->invokeMethod(name, std::move(arguments));
 }
 
 void RunnerChannels::sendPlacementChanged(const NormalPlacement &placement) {
     const QRect &r = placement.rect;
-    m_windowChannel->invokeMethod("placementChanged",
-                                  qn::EncodableMap{{"x", double(r.x())},
-                                                   {"y", double(r.y())},
-                                                   {"width", double(r.width())},
-                                                   {"height", double(r.height())},
-                                                   {"maximized", placement.maximized}});
+    m_windowChannel->invokeMethod(window::kPlacementChanged,
+                                  qn::EncodableMap{{window::kX, double(r.x())},
+                                                   {window::kY, double(r.y())},
+                                                   {window::kWidth, double(r.width())},
+                                                   {window::kHeight, double(r.height())},
+                                                   {window::kMaximized, placement.maximized}});
 }
 
 void RunnerChannels::handleLaunchCall(const qn::MethodCall &call, qn::MethodResult &result) {
-    if (call.method == "takePending") {
+    if (call.method == launch::kTakePending) {
         qn::EncodableList links;
         for (std::string &link : m_queue.takePending())
             links.emplace_back(std::move(link));
         result.success(std::move(links));
-    } else if (call.method == "focusWindow") {
+    } else if (call.method == launch::kFocusWindow) {
         m_window.focusWindow();
         result.success(true);
     } else {
@@ -133,8 +139,8 @@ void RunnerChannels::handleLaunchCall(const qn::MethodCall &call, qn::MethodResu
 }
 
 void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResult &result) {
-    if (call.method == "setFullscreen") {
-        if (isTrue(call.arguments, "on")) {
+    if (call.method == window::kSetFullscreen) {
+        if (isTrue(call.arguments, window::kOn)) {
             if (!m_fullscreen)
                 m_fullscreen = m_window.enterFullscreen();
             result.success(m_fullscreen);
@@ -145,11 +151,11 @@ void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResu
         } else {
             result.success(true);
         }
-    } else if (call.method == "restorePlacement") {
-        const auto x = numberArgument(call.arguments, "x");
-        const auto y = numberArgument(call.arguments, "y");
-        const auto width = numberArgument(call.arguments, "width");
-        const auto height = numberArgument(call.arguments, "height");
+    } else if (call.method == window::kRestorePlacement) {
+        const auto x = numberArgument(call.arguments, window::kX);
+        const auto y = numberArgument(call.arguments, window::kY);
+        const auto width = numberArgument(call.arguments, window::kWidth);
+        const auto height = numberArgument(call.arguments, window::kHeight);
         if (!x || !y || !width || !height) {
             result.error("bad_args", std::string("expected {x, y, width, height, maximized}"));
             return;
@@ -165,7 +171,7 @@ void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResu
             return;
         }
         result.success(m_window.restorePlacement(
-            {QRect(*left, *top, *w, *h), isTrue(call.arguments, "maximized")}));
+            {QRect(*left, *top, *w, *h), isTrue(call.arguments, window::kMaximized)}));
     } else {
         result.notImplemented();
     }

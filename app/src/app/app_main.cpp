@@ -1,10 +1,10 @@
 #include "app/first_screen.h"
+#include "app/missing_part_app.h"
 #include "app/program_channels.h"
 #include "core/clock/qt_timer_scheduler.h"
-#include "core/startup/missing_part_app.h"
-#include "core/theme/app_fonts.h"
-#include "core/theme/app_theme.h"
 #include "native/native_load.h"
+#include "uikit/theme/app_fonts.h"
+#include "uikit/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDir>

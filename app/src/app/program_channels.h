@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/startup/launch_links.h"
-#include "exam/engine/power/power_events.h"
+#include "channels/launch_links.h"
+#include "channels/power_events.h"
 
 #include <QObject>
 

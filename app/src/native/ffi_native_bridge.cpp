@@ -1,7 +1,7 @@
 #include "native/ffi_native_bridge.h"
 
 #include "core/async/outcome.h"
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge_exception.h"
 #include "native/native_library_candidates.h"
 #include "native/native_library_unavailable.h"
 #include "native/native_worker.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/clock/timer_scheduler.h"
-#include "native/native_bridge.h"
+#include "core/native_bridge/native_bridge.h"
 #include "native/native_calls.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "native/native_calls.h"
 
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge_exception.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "native/qn_bindings.h"
 
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge_exception.h"
 
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
+#include "core/native_bridge/native_bridge_exception.h"
 #include "event_loop.h"
 #include "fake_time.h"
 #include "native/ffi_native_bridge.h"
-#include "native/native_bridge_exception.h"
 #include "observe.h"
 #include "temp_env.h"
 

@@ -1,5 +1,5 @@
+#include "core/native_bridge/native_bridge_exception.h"
 #include "fake_time.h"
-#include "native/native_bridge_exception.h"
 #include "native/native_library_candidates.h"
 #include "native/native_library_unavailable.h"
 #include "native/native_load.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "native/native_bridge.h"
+#include "core/native_bridge/native_bridge.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/api/api_exception.h"
 #include "core/api/api_request.h"
 #include "core/api/session_recovery.h"
 #include "core/api/v1_api.h"
 #include "core/async/life_guard.h"
 #include "core/clock/clock.h"
+#include "core/http/api_exception.h"
 #include "core/http/transport_response.h"
 
 #include <functional>

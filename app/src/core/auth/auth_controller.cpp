@@ -1,6 +1,5 @@
 #include "core/auth/auth_controller.h"
 
-#include "core/api/api_exception.h"
 #include "core/api/v1_api.h"
 #include "core/async/detached.h"
 #include "core/async/timeout.h"
@@ -8,9 +7,10 @@
 #include "core/auth/token_store.h"
 #include "core/clock/clock.h"
 #include "core/clock/timer_scheduler.h"
-#include "core/diagnostics/unsent_work.h"
+#include "core/http/api_exception.h"
 #include "core/models/home_response.h"
 #include "core/models/wire_text.h"
+#include "core/unsent/unsent_work.h"
 
 #include <QDebug>
 

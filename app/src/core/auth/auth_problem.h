@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/diagnostics/unsent_summary.h"
+#include "core/unsent/unsent_summary.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "core/auth/file_token_store.h"
 
 #include "core/files/write_file_atomically.h"
-#include "native/native_bridge.h"
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge.h"
+#include "core/native_bridge/native_bridge_exception.h"
 
 #include <QByteArray>
 #include <fstream>

@@ -2,8 +2,8 @@
 
 #include "core/clock/instant.h"
 #include "core/diagnostics/log_event.h"
-#include "core/diagnostics/unsent_summary.h"
 #include "core/models/json_reader.h"
+#include "core/unsent/unsent_summary.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/http/http_transport.h"
 
-#include "core/api/api_exception.h"
 #include "core/async/completion.h"
+#include "core/http/api_exception.h"
 #include "core/http/network_failure.h"
 #include "core/http/proxy_resolver.h"
 #include "core/http/resolver_proxy_factory.h"

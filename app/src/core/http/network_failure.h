@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/api_exception.h"
+#include "core/http/api_exception.h"
 
 #include <QNetworkReply>
 #include <QString>

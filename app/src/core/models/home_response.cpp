@@ -1,7 +1,7 @@
 #include "core/models/home_response.h"
 
+#include "core/models/paper_subject.h"
 #include "core/models/wire_text.h"
-#include "features/library/paper_subject.h"
 
 namespace quorlan {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/models/midterm_card_kind.h"
 #include "core/models/wire_record.h"
-#include "features/home/midterm_card_kind.h"
 
 #include <cstdint>
 #include <optional>

@@ -18,7 +18,10 @@ set(QUORLAN_MODELS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/json_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json_reader.h
     ${CMAKE_CURRENT_LIST_DIR}/lockdown_messages.h
+    ${CMAKE_CURRENT_LIST_DIR}/midterm_card_kind.h
     ${CMAKE_CURRENT_LIST_DIR}/ordered_map.h
+    ${CMAKE_CURRENT_LIST_DIR}/paper_subject.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/paper_subject.h
     ${CMAKE_CURRENT_LIST_DIR}/question_report.h
     ${CMAKE_CURRENT_LIST_DIR}/wire_enum.h
     ${CMAKE_CURRENT_LIST_DIR}/wire_record.h

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/api/api_exception.h"
 #include "core/api/v1_api.h"
 #include "core/async/completion.h"
 #include "core/async/life_guard.h"
@@ -9,6 +8,7 @@
 #include "core/clock/instant.h"
 #include "core/clock/server_clock.h"
 #include "core/clock/timer_scheduler.h"
+#include "core/http/api_exception.h"
 #include "core/models/home_response.h"
 #include "core/store/user_store.h"
 #include "features/home/home_session.h"

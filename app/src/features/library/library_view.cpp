@@ -1,8 +1,8 @@
 #include "features/library/library_view.h"
 
+#include "core/models/paper_subject.h"
 #include "features/library/paper_date.h"
 #include "features/library/paper_search.h"
-#include "features/library/paper_subject.h"
 
 #include <QString>
 #include <algorithm>

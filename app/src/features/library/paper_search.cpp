@@ -1,8 +1,8 @@
 #include "features/library/paper_search.h"
 
+#include "core/models/paper_subject.h"
 #include "core/models/wire_text.h"
 #include "features/library/paper_date.h"
-#include "features/library/paper_subject.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/api/api_exception.h"
+#include "core/http/api_exception.h"
 #include "core/http/http_transport.h"
 #include "core/http/proxy_resolver.h"
 #include "event_loop.h"

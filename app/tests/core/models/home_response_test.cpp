@@ -1,5 +1,5 @@
 #include "core/models/home_response.h"
-#include "features/library/paper_subject.h"
+#include "core/models/paper_subject.h"
 #include "model_test_support.h"
 
 #include <gtest/gtest.h>

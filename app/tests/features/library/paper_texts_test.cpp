@@ -1,7 +1,7 @@
+#include "core/models/paper_subject.h"
 #include "features/library/library_view.h"
 #include "features/library/paper_date.h"
 #include "features/library/paper_search.h"
-#include "features/library/paper_subject.h"
 #include "paper_fixture.h"
 
 #include <gtest/gtest.h>

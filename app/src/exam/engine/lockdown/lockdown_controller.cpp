@@ -2,10 +2,10 @@
 
 #include "core/clock/timer_scheduler.h"
 #include "core/models/json_reader.h"
+#include "core/native_bridge/native_bridge.h"
+#include "core/native_bridge/native_bridge_exception.h"
 #include "exam/engine/lockdown/precheck_failed.h"
 #include "exam/engine/lockdown/proof_refused.h"
-#include "native/native_bridge.h"
-#include "native/native_bridge_exception.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/clock/timer_handle.h"
-#include "native/native_records.h"
+#include "core/native_bridge/native_records.h"
 
 #include <QObject>
 #include <chrono>

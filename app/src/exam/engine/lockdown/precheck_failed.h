@@ -1,6 +1,6 @@
 #pragma once
 
-#include "native/native_records.h"
+#include "core/native_bridge/native_records.h"
 
 #include <exception>
 #include <string>

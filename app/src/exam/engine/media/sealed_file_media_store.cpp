@@ -1,9 +1,9 @@
 #include "exam/engine/media/sealed_file_media_store.h"
 
 #include "core/async/detached.h"
+#include "core/native_bridge/native_bridge.h"
 #include "exam/engine/media/media_keys.h"
 #include "exam/engine/store/exam_store.h"
-#include "native/native_bridge.h"
 
 #include <QFile>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "exam/engine/store/exam_store.h"
 
 #include "core/models/json_reader.h"
+#include "core/native_bridge/native_bridge.h"
 #include "core/store/app_paths.h"
-#include "native/native_bridge.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "native/native_bridge_exception.h"
+#include "core/native_bridge/native_bridge_exception.h"
 #include "unused_native_bridge.h"
 
 #include <deque>

@@ -1,0 +1,27 @@
+#include "uikit/controls/app_button_size.h"
+
+#include <array>
+
+namespace quorlan {
+
+const ButtonMetrics &ButtonMetrics::of(AppButtonSize size) {
+    static constexpr std::array<ButtonMetrics, 8> table{{
+        {36, 12, 13, 16, 8, 600, 6},
+        {44, 16, 14, 18, 12, 600, 8},
+        {48, 24, 15, 20, 12, 600, 8},
+        {42, 18, 13, 15, 11, 800, 7},
+        {43, 18, 14, 16, 12, 700, 8},
+        {48, 22, 15, 18, 13, 700, 9},
+        {37, 16, 14, 16, 12, 700, 6},
+        {32, 11, 12, 13, 9, 800, 5},
+    }};
+    return table.at(static_cast<std::size_t>(size));
+}
+
+std::string toString(AppButtonSize size) {
+    static constexpr std::array<const char *, 8> names{"small", "medium", "large", "action",
+                                                       "row",   "block",  "link",  "mini"};
+    return std::string("AppButtonSize.") + names.at(static_cast<std::size_t>(size));
+}
+
+} // namespace quorlan

@@ -1,0 +1,55 @@
+#include "uikit/controls/app_icon_button.h"
+
+#include "uikit/controls/focus_ring.h"
+#include "uikit/theme/app_palette.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace quorlan {
+
+AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
+                             QRgb colour, QWidget *parent)
+    : Pressable(parent)
+    , icon_(icon)
+    , side_(side)
+    , colour_(colour)
+    , ring_(new FocusRing(this, kRingRadius)) {
+    setSemanticLabel(tooltip);
+    setExcludeSemantics(true);
+    setToolTip(tooltip);
+    const int pixels = static_cast<int>(std::ceil(side));
+    setFixedSize(pixels, pixels);
+    setOnTap(std::move(onTap));
+}
+
+double AppIconButton::iconSize() const {
+    return std::min(0.56 * side_, kMaxIconSize);
+}
+
+QRgb AppIconButton::iconColour() const {
+    return state().hovered ? palette::kInk : colour_;
+}
+
+QSize AppIconButton::sizeHint() const {
+    const int pixels = static_cast<int>(std::ceil(side_));
+    return {pixels, pixels};
+}
+
+void AppIconButton::onStateChanged() {
+    ring_->setFocused(state().focused);
+}
+
+void AppIconButton::paintContent(QPainter &painter, const PressableState &state) {
+    painter.setOpacity(opacity());
+    const QRectF box(0, 0, side_, side_);
+    if (state.pressed || state.hovered) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(
+            QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
+        painter.drawRoundedRect(box, kRingRadius, kRingRadius);
+    }
+    icon_.paint(painter, box, iconSize(), iconColour());
+}
+
+} // namespace quorlan

@@ -1,0 +1,145 @@
+#include "uikit/controls/app_modal.h"
+
+#include "uikit/controls/app_icon_button.h"
+#include "uikit/controls/box_shadow.h"
+#include "uikit/controls/clamped_label.h"
+#include "uikit/controls/icon_view.h"
+#include "uikit/theme/app_palette.h"
+#include "uikit/theme/app_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace quorlan {
+
+namespace {
+constexpr int kMargin = 16; // between the card and the edges of its area
+constexpr QRgb kActionBar = 0xFFF8FAFC;
+constexpr int kTileSide = 36;
+constexpr int kMaxTitleLines = 4;
+
+class IconTile : public QWidget {
+public:
+    IconTile(LucideIcon icon, QRgb colour)
+        : colour_(colour) {
+        setFixedSize(kTileSide, kTileSide);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new IconView(icon, 18, colour), 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = QColor::fromRgba(colour_);
+        tint.setAlphaF(0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+
+private:
+    QRgb colour_;
+};
+
+} // namespace
+
+AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> onClose,
+                   Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , body_(body) {
+    setObjectName(QStringLiteral("kit.modal"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header_ = new QWidget;
+    auto *row = new QHBoxLayout(header_);
+    row->setContentsMargins(20, 16, 12, 14);
+    row->setSpacing(12);
+    if (options_.icon) {
+        row->addWidget(
+            new IconTile(*options_.icon, options_.danger ? palette::kError : palette::kBrandBlue),
+            0, Qt::AlignTop);
+    }
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    title_ = new ClampedLabel(title, AppText::dialogTitle(), kMaxTitleLines);
+    title_->setObjectName(QStringLiteral("kit.modal.title"));
+    titles->addWidget(title_);
+    if (options_.subtitle) {
+        auto *subtitle = new StyledLabel(
+            *options_.subtitle, AppText::body().withWeight(400).withColour(palette::kMuted));
+        subtitle->setObjectName(QStringLiteral("kit.modal.subtitle"));
+        subtitle->setWordWrap(true);
+        titles->addWidget(subtitle);
+    }
+    row->addLayout(titles, 1);
+    close_ = new AppIconButton(LucideIcon{LucideIcon::kClose}, std::move(onClose),
+                               QStringLiteral("Close"), 32, palette::kMuted);
+    close_->setObjectName(QStringLiteral("kit.modal.close"));
+    row->addWidget(close_, 0, Qt::AlignTop);
+    column->addWidget(header_);
+
+    auto *bodyBox = new QVBoxLayout;
+    bodyBox->setContentsMargins(options_.bodyPadding);
+    bodyBox->addWidget(body_);
+    column->addLayout(bodyBox, 1);
+
+    if (!options_.actions.empty()) {
+        actionBar_ = new QWidget;
+        actionBar_->setObjectName(QStringLiteral("kit.modal.actions"));
+        auto *actions = new QHBoxLayout(actionBar_);
+        actions->setContentsMargins(20, 12, 20, 12);
+        actions->setSpacing(8);
+        actions->addStretch(1);
+        for (QWidget *action : options_.actions)
+            actions->addWidget(action);
+        column->addWidget(actionBar_);
+    }
+    setMaximumWidth(static_cast<int>(options_.maxWidth));
+    if (options_.maxHeight)
+        setMaximumHeight(static_cast<int>(*options_.maxHeight));
+}
+
+QRect AppModal::placeIn(const QSize &area) const {
+    const int width =
+        std::min<int>(static_cast<int>(options_.maxWidth), area.width() - 2 * kMargin);
+    int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    height = std::min(height, area.height() - 2 * kMargin);
+    if (options_.maxHeight)
+        height = std::min(height, static_cast<int>(*options_.maxHeight));
+    QRect place(0, 0, std::max(0, width), std::max(0, height));
+    place.moveCenter(QRect(QPoint(), area).center());
+    return place;
+}
+
+void AppModal::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    painter.fillPath(shape, QColor::fromRgba(palette::kWhite));
+    painter.save();
+    painter.setClipPath(shape);
+    painter.setPen(QPen(QColor::fromRgba(palette::kHairline), 1));
+    const double headerBottom = header_->geometry().bottom() + 0.5;
+    painter.drawLine(QPointF(0, headerBottom), QPointF(width(), headerBottom));
+    if (actionBar_ != nullptr) {
+        const QRectF bar(actionBar_->geometry());
+        painter.fillRect(bar, QColor::fromRgba(kActionBar));
+        painter.drawLine(bar.topLeft() + QPointF(0, 0.5), bar.topRight() + QPointF(0, 0.5));
+    }
+    painter.restore();
+    painter.setPen(QPen(QColor::fromRgba(palette::kHairline), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+}
+
+} // namespace quorlan

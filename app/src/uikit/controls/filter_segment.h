@@ -1,0 +1,39 @@
+#pragma once
+
+#include "uikit/controls/filter_option.h"
+#include "uikit/controls/pressable.h"
+
+namespace quorlan {
+
+class FocusRing;
+
+// One segment of a SegmentedFilter: muted text that darkens on hover, or
+// white on the brand blue when selected.
+class FilterSegment : public Pressable {
+    Q_OBJECT
+
+public:
+    static constexpr double kRadius = 8;
+
+    FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent = nullptr);
+
+    const FilterOption &option() const { return option_; }
+    QRgb textColour() const;
+    std::optional<QRgb> background() const;
+    FocusRing *focusRing() const { return ring_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter &painter, const PressableState &state) override;
+    void onStateChanged() override;
+
+private:
+    QFont labelFont() const;
+    QFont countFont() const;
+
+    FilterOption option_;
+    FocusRing *ring_;
+};
+
+} // namespace quorlan

@@ -1,0 +1,82 @@
+#include "uikit/controls/focus_ring.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace quorlan {
+
+FocusRing::FocusRing(QWidget *target, double radius)
+    : QWidget(target->parentWidget() != nullptr ? target->parentWidget() : target)
+    , target_(target)
+    , radius_(radius) {
+    setObjectName(target->objectName() + QStringLiteral(".focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    target_->installEventFilter(this);
+    follow();
+}
+
+void FocusRing::setFocused(bool focused) {
+    if (focused_ == focused)
+        return;
+    focused_ = focused;
+    follow();
+}
+
+QRectF FocusRing::ringRect() const {
+    return QRectF(target_->rect()).adjusted(-kOutset, -kOutset, kOutset, kOutset);
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == target_) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            if (target_->parentWidget() != nullptr && parentWidget() != target_->parentWidget())
+                setParent(target_->parentWidget());
+            follow();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::follow() {
+    const int outset = static_cast<int>(std::ceil(kOutset));
+    QRect area = target_->rect().adjusted(-outset, -outset, outset, outset);
+    if (parentWidget() != target_)
+        area.translate(target_->pos());
+    setGeometry(area);
+    const bool show = focused_ && target_->isVisible();
+    if (show) {
+        raise();
+        setVisible(true);
+    } else {
+        setVisible(false);
+    }
+}
+
+void FocusRing::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor::fromRgba(kColour), kWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The border lies inside the ring's outer edge.
+    const double half = kWidth / 2;
+    const QRectF outer{QPointF(), QSizeF(size())};
+    const QRectF ring = outer.adjusted(half, half, -half, -half);
+    painter.drawRoundedRect(ring, ringRadius() - half, ringRadius() - half);
+}
+
+} // namespace quorlan

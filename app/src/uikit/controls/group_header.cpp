@@ -1,0 +1,31 @@
+#include "uikit/controls/group_header.h"
+
+#include "uikit/theme/app_palette.h"
+#include "uikit/theme/app_text.h"
+#include "uikit/theme/styled_label.h"
+
+#include <QHBoxLayout>
+
+namespace quorlan {
+
+GroupHeader::GroupHeader(const QString &label, int count, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("kit.groupHeader"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    label_ = new StyledLabel(label.toUpper(), AppText::groupLabel());
+    count_ =
+        new StyledLabel(QString::number(count), AppText::caption().withColour(palette::kFaint));
+    divider_ = new QWidget;
+    divider_->setFixedHeight(1);
+    divider_->setAutoFillBackground(true);
+    QPalette line = divider_->palette();
+    line.setColor(QPalette::Window, QColor::fromRgba(palette::kHairline));
+    divider_->setPalette(line);
+    row->addWidget(label_);
+    row->addWidget(count_);
+    row->addWidget(divider_, 1, Qt::AlignVCenter);
+}
+
+} // namespace quorlan

@@ -1,0 +1,77 @@
+#include "uikit/controls/notice_banner.h"
+
+#include "uikit/controls/app_button.h"
+#include "uikit/controls/icon_view.h"
+#include "uikit/theme/app_text.h"
+#include "uikit/theme/styled_label.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quorlan {
+
+namespace {
+constexpr double kIconSize = 18;
+constexpr double kMessageFade = 0.85;
+} // namespace
+
+NoticeBanner::NoticeBanner(NoticeTone tone, const QString &title, const QString &message,
+                           std::optional<QString> actionLabel, Pressable::TapHandler onAction,
+                           bool actionBusy, std::optional<LucideIcon> icon, QWidget *parent)
+    : QWidget(parent)
+    , tone_(tone)
+    , icon_(icon.value_or(NoticeColors::of(tone).icon)) {
+    setObjectName(QStringLiteral("kit.noticeBanner"));
+    const NoticeColors &colours = NoticeColors::of(tone);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(new IconView(icon_, kIconSize, colours.foreground), 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    title_ = new StyledLabel(title, AppText::body().withWeight(600).withColour(colours.foreground));
+    title_->setObjectName(QStringLiteral("kit.noticeBanner.title"));
+    title_->setWordWrap(true);
+    column->addWidget(title_);
+    if (!message.isEmpty()) {
+        QColor faded = QColor::fromRgba(colours.foreground);
+        faded.setAlphaF(kMessageFade);
+        message_ =
+            new StyledLabel(message, AppText::small().withWeight(400).withColour(faded.rgba()));
+        message_->setObjectName(QStringLiteral("kit.noticeBanner.message"));
+        message_->setWordWrap(true);
+        column->addWidget(message_);
+    }
+    row->addLayout(column, 1);
+
+    if (actionLabel) {
+        action_ = new AppButton(*actionLabel, std::move(onAction),
+                                tone == NoticeTone::info ? AppButtonTone::primary
+                                                         : AppButtonTone::secondary,
+                                AppButtonSize::small);
+        action_->setObjectName(QStringLiteral("kit.noticeBanner.action"));
+        action_->setBusy(actionBusy);
+        row->addWidget(action_, 0, Qt::AlignTop);
+    }
+    setAccessibleName(message.isEmpty() ? title : title + QLatin1Char('\n') + message);
+}
+
+void NoticeBanner::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    QAccessibleEvent announce(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announce);
+}
+
+void NoticeBanner::paintEvent(QPaintEvent *) {
+    const NoticeColors &colours = NoticeColors::of(tone_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(colours.border), 1));
+    painter.setBrush(QColor::fromRgba(colours.background));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+} // namespace quorlan

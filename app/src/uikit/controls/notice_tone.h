@@ -1,0 +1,25 @@
+#pragma once
+
+#include "uikit/theme/lucide_icon.h"
+
+#include <QRgb>
+#include <string>
+
+namespace quorlan {
+
+enum class NoticeTone { info, warning, danger, offline };
+
+// The colours and default icon of one tone.
+struct NoticeColors {
+    QRgb background;
+    QRgb border;
+    QRgb foreground;
+    LucideIcon icon;
+
+    static const NoticeColors &of(NoticeTone tone);
+};
+
+// "NoticeTone.info", ...
+std::string toString(NoticeTone tone);
+
+} // namespace quorlan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "uikit/controls/toast.h"
+
+#include <QWidget>
+
+namespace quorlan {
+
+class StyledLabel;
+
+// The card of one toast: title and message in the tone's look. A live
+// region: assistive technology announces it when it appears.
+class ToastCard : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Look {
+        QRgb fill;
+        QRgb border;
+    };
+    static Look lookOf(ToastTone tone);
+    static constexpr double kRadius = 14;
+    // Room around the drawn card for its shadow.
+    static constexpr int kShadowRoom = 10;
+
+    ToastCard(const Toast &toast, const QString &title, QWidget *parent = nullptr);
+
+    const Toast &toast() const { return toast_; }
+    StyledLabel *titleLabel() const { return title_; }
+    StyledLabel *messageLabel() const { return message_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Toast toast_;
+    StyledLabel *title_;
+    StyledLabel *message_;
+};
+
+} // namespace quorlan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "uikit/controls/toast.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quorlan {
+
+class StyledLabel;
+class ToastController;
+
+// The application with the current toast over it, near the top right
+// corner, min(0.92 x width, 420) wide. The card redraws whenever the
+// controller changes; it has no close button and no tap action.
+class ToastHost : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxCardWidth = 420;
+    static constexpr double kWidthShare = 0.92;
+    static constexpr int kInset = 16;
+
+    ToastHost(ToastController &controller, QWidget *content, QWidget *parent = nullptr);
+
+    QWidget *content() const { return content_; }
+    // The card, or null while nothing is shown.
+    QWidget *card() const;
+    int cardWidth() const;
+
+    // The title a tone's card carries: "Error" for errors, else "Notice".
+    static QString titleFor(ToastTone tone);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void place();
+
+    ToastController &controller_;
+    QWidget *content_;
+    QPointer<QWidget> card_;
+};
+
+} // namespace quorlan
