@@ -3,7 +3,6 @@
 #include "core/async/failure.h"
 #include "core/clock/clock.h"
 #include "core/clock/monotonic_clock.h"
-#include "core/store/sqlite_connection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -301,11 +300,7 @@ JournalEntry ExamEngine::appendJournalWith(JournalOp op, ExamStore::Step<void> a
         enqueueWrite([&store = deps_.store, entry] { return store.writeJournal(entry); });
     } else {
         enqueueWrite([&store = deps_.store, entry, action = std::move(action)] {
-            return store.transaction(
-                [journal = store.journalStep(entry), action](SqliteConnection &connection) {
-                    journal(connection);
-                    action(connection);
-                });
+            return store.writeTogether({store.journalStep(entry), action});
         });
     }
     return entry;
