@@ -6,7 +6,7 @@
 #include "core/store/sqlite_connection.h"
 #include "native/native_bridge.h"
 
-#include <QStringDecoder>
+#include <qn/toolkit/strict_utf8.h>
 #include <sqlite3.h>
 
 namespace quorlan {
@@ -47,9 +47,7 @@ std::string ExamStore::unseal(const SqlBlob &sealed) {
     const QByteArray plain = native_.unseal(QByteArray(
         reinterpret_cast<const char *>(sealed.data()), static_cast<qsizetype>(sealed.size())));
     // Strict: a malformed sequence fails instead of turning into U+FFFD.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    [[maybe_unused]] const QString checked = decoder.decode(plain);
-    if (decoder.hasError())
+    if (!qn::isWellFormedUtf8(std::string_view(plain.constData(), std::size_t(plain.size()))))
         throw JsonFormatError("A sealed value is not valid UTF-8");
     return plain.toStdString();
 }
