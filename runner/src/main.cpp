@@ -16,13 +16,13 @@
 #include <qn/toolkit/plugin_registrar.h>
 #include <qn_webview2_plugin.h>
 #include <quorlan_native.h>
+#include <quorlan_version.h>
 
 namespace {
 
 constexpr int kExitStartFailed = 1;
 constexpr int kExitHandOverFailed = 3;
 constexpr std::chrono::milliseconds kHandOverLimit{5000};
-constexpr const char *kVersion = "0.3.2";
 
 using namespace quorlan::runner;
 
@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
         launchQueue.queue(*launchLink);
     PlacementStore placementStore;
     MainWindow window(engine.view(), placementStore);
-    qn_init(nativeWindowId(window), kVersion);
+    qn_init(nativeWindowId(window), quorlan::kAppVersion);
 
     RunnerChannels channels(engine.hostMessenger(), window, launchQueue);
     QObject::connect(&window, &MainWindow::placementChanged,

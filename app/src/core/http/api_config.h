@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <chrono>
+#include <quorlan_version.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,7 +36,6 @@ private:
 // request uses. Decided once at start from the build setting; never changes.
 class ApiConfig {
 public:
-    static constexpr std::string_view kAppVersion = "0.3.2";
     // The backend used when the build names none.
     static constexpr std::string_view kProductionOrigin = "https://api.quorlan.app";
     // The fixtures target needs an origin for building addresses; the
@@ -54,6 +54,7 @@ public:
     // Scheme, host and, when stated, port; no path.
     const QUrl &origin() const { return origin_; }
     ApiTarget target() const { return target_; }
+    // The program's version, from the build.
     std::string_view appVersion() const { return kAppVersion; }
 
     std::chrono::seconds connectTimeout() const { return std::chrono::seconds{10}; }

@@ -1,5 +1,7 @@
 #include "core/http/http_date.h"
 
+#include "core/models/wire_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,15 +11,6 @@
 namespace quorlan {
 
 namespace {
-
-constexpr std::string_view kWhitespace = " \t\r\n\f\v";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
 
 int number(const std::csub_match &match) {
     int value = 0;
@@ -32,7 +25,7 @@ std::optional<Instant> parseHttpDate(std::string_view text) {
         R"(^\w{3}, (\d{2}) (\w{3}) (\d{4}) (\d{2}):(\d{2}):(\d{2}) GMT$)");
     static constexpr std::array<std::string_view, 12> kMonths = {
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const auto trimmed = trim(text);
+    const auto trimmed = trimAsciiSpace(text);
     std::cmatch match;
     if (!std::regex_match(trimmed.data(), trimmed.data() + trimmed.size(), match, pattern))
         return std::nullopt;
@@ -54,7 +47,7 @@ std::optional<std::chrono::milliseconds> parseRetryAfter(std::optional<std::stri
     using namespace std::chrono;
     if (!value)
         return std::nullopt;
-    auto text = trim(*value);
+    auto text = trimAsciiSpace(*value);
     if (text.size() > 1 && text.front() == '+' && text[1] >= '0' && text[1] <= '9')
         text.remove_prefix(1);
     long long count = 0;

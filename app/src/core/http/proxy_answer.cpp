@@ -1,5 +1,7 @@
 #include "core/http/proxy_answer.h"
 
+#include "core/models/wire_text.h"
+
 #include <QString>
 #include <regex>
 #include <vector>
@@ -9,21 +11,11 @@ namespace quorlan {
 namespace {
 
 constexpr std::string_view kDirect = "DIRECT";
-constexpr std::string_view kWhitespace = " \t\r\n\f\v";
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kWhitespace);
-    return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string_view> items(std::string_view answer) {
     std::vector<std::string_view> result;
     while (true) {
         const auto end = answer.find(';');
-        const auto item = trim(answer.substr(0, end));
+        const auto item = trimAsciiSpace(answer.substr(0, end));
         if (!item.empty())
             result.push_back(item);
         if (end == std::string_view::npos)
@@ -40,7 +32,7 @@ bool isProxyItem(std::string_view item) {
 } // namespace
 
 std::string normalizePacAnswer(std::string_view answer) {
-    const auto list = items(trim(answer));
+    const auto list = items(trimAsciiSpace(answer));
     if (list.empty())
         return std::string(kDirect);
     for (const auto item : list) {

@@ -48,6 +48,14 @@ std::string_view trimWhitespace(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string_view trimAsciiSpace(std::string_view text) {
+    constexpr std::string_view kAsciiSpace = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(kAsciiSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kAsciiSpace) - first + 1);
+}
+
 std::string_view lastWord(std::string_view text) {
     const std::string_view trimmed = trimWhitespace(text);
     std::size_t wordStart = 0;

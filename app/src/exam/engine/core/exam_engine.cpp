@@ -3,7 +3,6 @@
 #include "core/async/failure.h"
 #include "core/clock/clock.h"
 #include "core/clock/monotonic_clock.h"
-#include "core/store/sqlite_connection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -253,9 +252,105 @@ void ExamEngine::openReview() {
     notifyChanged();
 }
 
+// --- The attempt ------------------------------------------------------------------
+
+void ExamEngine::adoptAttempt(std::int64_t attemptId, std::vector<std::int64_t> moduleIds,
+                              std::optional<TestInfo> testInfo) {
+    attemptId_ = attemptId;
+    moduleIds_ = std::move(moduleIds);
+    testInfo_ = std::move(testInfo);
+}
+
+void ExamEngine::keepServerAttempt(AttemptLite attempt) {
+    serverAttempt_ = std::move(attempt);
+}
+
+void ExamEngine::putModuleContent(ModuleContent content) {
+    const std::int64_t moduleId = content.id;
+    contents_[moduleId] = std::move(content);
+}
+
+const ModuleContent *ExamEngine::moduleContent(std::int64_t moduleId) const {
+    const auto found = contents_.find(moduleId);
+    return found == contents_.end() ? nullptr : &found->second;
+}
+
+void ExamEngine::continueJournalAfter(std::int64_t seq) {
+    journalSeq_ = std::max(journalSeq_, seq);
+}
+
+void ExamEngine::acknowledgeSeq(std::int64_t moduleId, std::int64_t seq) {
+    auto &acked = ackedSeq_[moduleId];
+    acked = std::max(acked, seq);
+}
+
+std::int64_t ExamEngine::acknowledgedSeq(std::int64_t moduleId) const {
+    const auto found = ackedSeq_.find(moduleId);
+    return found == ackedSeq_.end() ? 0 : found->second;
+}
+
+// --- The sitting's state ------------------------------------------------------------
+
+void ExamEngine::beginModule(std::int64_t moduleId, ExamPhase phase) {
+    currentModuleId_ = moduleId;
+    index_ = 0;
+    eliminations_.clear();
+    eliminatorOn_ = false;
+    transition_.reset();
+    phase_ = phase;
+    notifyChanged();
+}
+
 void ExamEngine::toTransition(std::int64_t fromNumber, std::int64_t toNumber) {
     transition_ = ModuleTransition{fromNumber, toNumber, true};
     phase_ = isOnline_ ? ExamPhase::transition : ExamPhase::offlineWaiting;
+    notifyChanged();
+}
+
+void ExamEngine::showPhase(ExamPhase phase) {
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    notifyChanged();
+}
+
+void ExamEngine::closeModule(std::int64_t moduleId) {
+    if (closedModuleId_ == moduleId)
+        return;
+    closedModuleId_ = moduleId;
+    notifyChanged();
+}
+
+void ExamEngine::setOnline(bool online) {
+    if (isOnline_ == online)
+        return;
+    isOnline_ = online;
+    if (transition_ && phase_ == (online ? ExamPhase::offlineWaiting : ExamPhase::transition))
+        phase_ = online ? ExamPhase::transition : ExamPhase::offlineWaiting;
+    notifyChanged();
+}
+
+void ExamEngine::setPaused(bool paused) {
+    if (isPaused_ == paused)
+        return;
+    isPaused_ = paused;
+    notifyChanged();
+}
+
+void ExamEngine::setPendingCount(std::int64_t count) {
+    if (pendingCount_ == count)
+        return;
+    pendingCount_ = count;
+    notifyChanged();
+}
+
+void ExamEngine::finish(ExamDoneReason reason) {
+    if (phase_ == ExamPhase::done &&
+        (reason != ExamDoneReason::terminated || doneReason_ == ExamDoneReason::terminated))
+        return;
+    phase_ = ExamPhase::done;
+    doneReason_ = reason;
+    transition_.reset();
     notifyChanged();
 }
 
@@ -301,11 +396,7 @@ JournalEntry ExamEngine::appendJournalWith(JournalOp op, ExamStore::Step<void> a
         enqueueWrite([&store = deps_.store, entry] { return store.writeJournal(entry); });
     } else {
         enqueueWrite([&store = deps_.store, entry, action = std::move(action)] {
-            return store.transaction(
-                [journal = store.journalStep(entry), action](SqliteConnection &connection) {
-                    journal(connection);
-                    action(connection);
-                });
+            return store.writeTogether({store.journalStep(entry), action});
         });
     }
     return entry;
@@ -325,9 +416,25 @@ void ExamEngine::onWriteFailed(std::exception_ptr failure) {
 
 // --- Notifications and lifecycle ------------------------------------------------------
 
+ExamEngine::ChangeBatch::ChangeBatch(ExamEngine &engine)
+    : engine_(engine) {
+    ++engine_.openBatches_;
+}
+
+ExamEngine::ChangeBatch::~ChangeBatch() {
+    if (--engine_.openBatches_ > 0 || !engine_.heldNotification_)
+        return;
+    engine_.heldNotification_ = false;
+    engine_.notifyChanged();
+}
+
 void ExamEngine::notifyChanged() {
     if (disposed_)
         return;
+    if (openBatches_ > 0) {
+        heldNotification_ = true;
+        return;
+    }
     reevaluateLockdown();
     emit changed();
 }

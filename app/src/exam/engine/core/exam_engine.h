@@ -38,7 +38,9 @@ struct JournalTarget {
 // every observable change and of nothing after dispose().
 //
 // The kinds (practice test, midterm) load the attempt, schedule syncs and
-// run the flow between modules; they set the protected state directly.
+// run the flow between modules through the protected operations below,
+// which keep the state consistent; a kind's step that makes several changes
+// is heard once through a ChangeBatch.
 class ExamEngine : public ExamSession {
     Q_OBJECT
 
@@ -116,6 +118,20 @@ public:
     bool isDisposed() const { return disposed_; }
 
 protected:
+    // Holds the engine's notifications back while it lives and then notifies
+    // once if any was held, so a kind's step that changes several things is
+    // heard as one change. Batches nest; only the outermost one notifies.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(ExamEngine &engine);
+        ChangeBatch(const ChangeBatch &) = delete;
+        ChangeBatch &operator=(const ChangeBatch &) = delete;
+        ~ChangeBatch();
+
+    private:
+        ExamEngine &engine_;
+    };
+
     std::optional<std::int64_t> contentOrderOf(std::int64_t moduleId) const override;
 
     // The kind's sync after a change of answers or flags.
@@ -126,13 +142,53 @@ protected:
     // and after a problem is raised.
     virtual void reevaluateLockdown() {}
 
+    const EngineDeps &deps() const { return deps_; }
+
+    // --- The attempt, as the kind loads it ------------------------------------------
+    // These change what the screens show only once a module is begun, so they
+    // do not notify.
+    void adoptAttempt(std::int64_t attemptId, std::vector<std::int64_t> moduleIds,
+                      std::optional<TestInfo> testInfo);
+    void keepServerAttempt(AttemptLite attempt);
+    // Replaces the module's content (a later one brings the questions).
+    void putModuleContent(ModuleContent content);
+    // Null when the module's content is not loaded.
+    const ModuleContent *moduleContent(std::int64_t moduleId) const;
+    // A resumed attempt continues after its highest stored seq; seqs already
+    // used by this engine are never given again.
+    void continueJournalAfter(std::int64_t seq);
+    // The server's acknowledged seq of the module never goes back.
+    void acknowledgeSeq(std::int64_t moduleId, std::int64_t seq);
+    // 0 when the server acknowledged nothing of the module.
+    std::int64_t acknowledgedSeq(std::int64_t moduleId) const;
+
+    // --- The sitting's state; each change notifies once -------------------------------
+    // Makes the module current in `phase` on its first question, with no
+    // eliminations, the eliminator off and no transition.
+    void beginModule(std::int64_t moduleId, ExamPhase phase);
     // Ends the current module and shows the between-modules state.
     void toTransition(std::int64_t fromNumber, std::int64_t toNumber);
+    void showPhase(ExamPhase phase);
+    // The module's time ran out: it stays readable but no longer editable.
+    void closeModule(std::int64_t moduleId);
+    // Going offline while the between-modules state is shown waits offline,
+    // and coming back online shows it again.
+    void setOnline(bool online);
+    void setPaused(bool paused);
+    void setPendingCount(std::int64_t count);
+    // Phase done with the reason, no transition. An engine already done keeps
+    // its reason, except that a termination overrides any other.
+    void finish(ExamDoneReason reason);
+
     // Replaces the module's answers and flags by its stored answer state.
     QCoro::Task<> loadModuleState(std::int64_t moduleId);
 
     void notifyChanged();
     void raiseProblem(EngineProblem problem);
+
+private:
+    void onWriteFailed(std::exception_ptr failure);
+    bool currentAnswerIs(std::int64_t questionId, const std::string &value) const;
 
     EngineDeps deps_;
     ExamKind kind_;
@@ -149,7 +205,6 @@ protected:
     std::map<std::int64_t, std::set<std::string>> eliminations_{};
     std::map<std::int64_t, std::int64_t> ackedSeq_{};
     std::int64_t journalSeq_ = 0;
-    std::map<std::int64_t, std::int64_t> queuedSeq_{};
     bool eliminatorOn_ = false;
     std::map<std::int64_t, std::map<AnnotationContainer, std::vector<Annotation>>> annotations_{};
     std::int64_t index_ = 0; // raw; currentIndex() clamps it
@@ -161,10 +216,8 @@ protected:
     bool isOnline_ = true;
     std::int64_t pendingCount_ = 0;
     bool disposed_ = false;
-
-private:
-    void onWriteFailed(std::exception_ptr failure);
-    bool currentAnswerIs(std::int64_t questionId, const std::string &value) const;
+    int openBatches_ = 0;
+    bool heldNotification_ = false;
 
     LifeGuard guard_;
     // Last member: destroyed first, while the state its jobs' handler reads

@@ -1,21 +1,11 @@
 #include "exam/engine/session/exam_session.h"
 
+#include "core/models/wire_text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace quorlan {
-
-namespace {
-
-std::string trimmed(const std::string &text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
-} // namespace
 
 ExamSession::ExamSession(QObject *parent)
     : QObject(parent) {}
@@ -55,7 +45,7 @@ std::string ExamSession::title() const {
         return "Section " + std::string(info.isMath() ? "2" : "1") + ", Module " + number + ": " +
                subjectLabel();
     }
-    std::string text = trimmed(info.title);
+    std::string text(trimAsciiSpace(info.title));
     if (text.empty())
         text = subjectLabel() + " Midterm";
     if (moduleCount() >= 2)

@@ -3,8 +3,11 @@
 #include "core/models/json_reader.h"
 #include "core/native_bridge/native_bridge.h"
 #include "core/store/app_paths.h"
+#include "core/store/database_error.h"
+#include "core/store/sqlite_connection.h"
 
-#include <QStringDecoder>
+#include <qn/toolkit/strict_utf8.h>
+#include <sqlite3.h>
 
 namespace quorlan {
 
@@ -26,16 +29,12 @@ QCoro::Task<> ExamStore::close() {
     return database_.close();
 }
 
-QCoro::Task<std::vector<SqlRow>> ExamStore::select(std::string sql, SqlParams params) {
-    return database_.select(std::move(sql), std::move(params));
-}
-
-QCoro::Task<std::int64_t> ExamStore::execute(std::string sql, SqlParams params) {
-    return database_.execute(std::move(sql), std::move(params));
-}
-
-QCoro::Task<std::int64_t> ExamStore::insert(std::string sql, SqlParams params) {
-    return database_.insert(std::move(sql), std::move(params));
+QCoro::Task<> ExamStore::writeTogether(std::vector<Step<void>> steps) {
+    auto job = [steps = std::move(steps)](SqliteConnection &connection) {
+        for (const Step<void> &step : steps)
+            step(connection);
+    };
+    co_await database_.transaction(std::move(job));
 }
 
 SqlBlob ExamStore::seal(std::string_view text) {
@@ -48,15 +47,19 @@ std::string ExamStore::unseal(const SqlBlob &sealed) {
     const QByteArray plain = native_.unseal(QByteArray(
         reinterpret_cast<const char *>(sealed.data()), static_cast<qsizetype>(sealed.size())));
     // Strict: a malformed sequence fails instead of turning into U+FFFD.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    [[maybe_unused]] const QString checked = decoder.decode(plain);
-    if (decoder.hasError())
+    if (!qn::isWellFormedUtf8(std::string_view(plain.constData(), std::size_t(plain.size()))))
         throw JsonFormatError("A sealed value is not valid UTF-8");
     return plain.toStdString();
 }
 
 std::function<std::string(const SqlBlob &)> ExamStore::unsealer() {
     return [this](const SqlBlob &sealed) { return unseal(sealed); };
+}
+
+void ExamStore::requireStore(const LifeGuard::Token &alive) {
+    if (!alive)
+        throw DatabaseError("the exam store was destroyed before the rows came back",
+                            SQLITE_MISUSE);
 }
 
 } // namespace quorlan

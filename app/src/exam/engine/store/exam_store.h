@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/life_guard.h"
 #include "core/models/annotation.h"
 #include "core/models/attempt_lite.h"
 #include "core/models/exam_bundle.h"
@@ -38,11 +39,15 @@ class NativeBridge;
 // Used from the UI thread. Values that reveal answers or content are sealed
 // by the native bridge on the UI thread before a job is queued and opened
 // there after its rows come back; the worker sees sealed bytes only.
+//
+// Callers name operations; the SQL stays inside. The owner awaits close()
+// before it destroys the store. A read whose rows come back after the store
+// is gone fails with a DatabaseError instead of opening them.
 class ExamStore {
 public:
     // A write made ready on the UI thread (its values sealed) that runs on the
-    // connection: alone through the store's task, or as one part of a
-    // caller's transaction(), where it nests as a savepoint.
+    // connection: alone through the store's task, or as one part of
+    // writeTogether(), where it nests as a savepoint.
     template <class T> using Step = std::function<T(SqliteConnection &)>;
 
     ExamStore(std::filesystem::path databaseFile, NativeBridge &native,
@@ -58,13 +63,10 @@ public:
     QCoro::Task<> close();
 
     const std::filesystem::path &mediaDir() const { return mediaDir_; }
-    ExamDatabase &database() { return database_; }
 
-    QCoro::Task<std::vector<SqlRow>> select(std::string sql, SqlParams params = {});
-    QCoro::Task<std::int64_t> execute(std::string sql, SqlParams params = {});
-    QCoro::Task<std::int64_t> insert(std::string sql, SqlParams params = {});
-    // Runs fn(connection) in one transaction; any failure rolls it all back.
-    template <typename Fn> auto transaction(Fn fn) { return database_.transaction(std::move(fn)); }
+    // Runs the steps in order as one transaction: when one fails, none of
+    // them is kept.
+    QCoro::Task<> writeTogether(std::vector<Step<void>> steps);
 
     // The text's UTF-8 through the native seal.
     SqlBlob seal(std::string_view text);
@@ -180,10 +182,14 @@ private:
     static void serverStateOn(SqliteConnection &connection, std::int64_t attemptId,
                               AttemptState state, std::int64_t version);
     std::function<std::string(const SqlBlob &)> unsealer();
+    // Throws the DatabaseError of a read whose store went away while its job
+    // ran: its rows are not opened.
+    static void requireStore(const LifeGuard::Token &alive);
 
     ExamDatabase database_;
     NativeBridge &native_;
     std::filesystem::path mediaDir_;
+    LifeGuard guard_;
 };
 
 } // namespace quorlan

@@ -61,8 +61,10 @@ QCoro::Task<> ExamStore::upsertAttempt(AttemptRecord record) {
 
 QCoro::Task<std::optional<AttemptRecord>> ExamStore::attemptById(std::int64_t attemptId) {
     SqlParams params{attemptId};
+    auto alive = guard_.token();
     const auto rows =
         co_await database_.select("SELECT * FROM attempt WHERE id = ?1", std::move(params));
+    requireStore(alive);
     if (rows.empty())
         co_return std::nullopt;
     co_return readAttemptRecord(rows.front(), unsealer());
@@ -71,10 +73,12 @@ QCoro::Task<std::optional<AttemptRecord>> ExamStore::attemptById(std::int64_t at
 QCoro::Task<std::optional<AttemptRecord>>
 ExamStore::latestOpenPractice(std::int64_t practiceTestId) {
     SqlParams params{practiceTestId};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select(
         "SELECT * FROM attempt WHERE kind = 'pastpaper' AND ref_id = ?1 AND terminal_at IS NULL "
         "ORDER BY id DESC LIMIT 1",
         std::move(params));
+    requireStore(alive);
     if (rows.empty())
         co_return std::nullopt;
     co_return readAttemptRecord(rows.front(), unsealer());

@@ -84,10 +84,12 @@ QCoro::Task<> ExamStore::replaceModuleAnswers(std::int64_t attemptId, std::int64
 QCoro::Task<std::vector<JournalEntry>>
 ExamStore::journalSince(std::int64_t attemptId, std::int64_t moduleId, std::int64_t seq) {
     SqlParams params{attemptId, moduleId, seq};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select(
         "SELECT * FROM journal WHERE attempt_id = ?1 AND module_id = ?2 AND seq > ?3 "
         "ORDER BY seq",
         std::move(params));
+    requireStore(alive);
     std::vector<JournalEntry> entries;
     entries.reserve(rows.size());
     const auto open = unsealer();
@@ -99,9 +101,11 @@ ExamStore::journalSince(std::int64_t attemptId, std::int64_t moduleId, std::int6
 QCoro::Task<std::map<std::int64_t, AnswerCell>> ExamStore::answers(std::int64_t attemptId,
                                                                    std::int64_t moduleId) {
     SqlParams params{attemptId, moduleId};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select(
         "SELECT qid, value, flagged FROM answer_state WHERE attempt_id = ?1 AND module_id = ?2",
         std::move(params));
+    requireStore(alive);
     std::map<std::int64_t, AnswerCell> cells;
     for (const SqlRow &row : rows) {
         AnswerCell cell{.flagged = flagColumn(row, "flagged")};
@@ -145,8 +149,10 @@ QCoro::Task<> ExamStore::saveContent(std::string hash, std::int64_t moduleId,
 
 QCoro::Task<std::optional<std::vector<Question>>> ExamStore::content(std::string hash) {
     SqlParams params{std::move(hash)};
+    auto alive = guard_.token();
     const auto rows =
         co_await database_.select("SELECT blob FROM content WHERE hash = ?1", std::move(params));
+    requireStore(alive);
     if (rows.empty())
         co_return std::nullopt;
     const Json list = parseJson(unseal(blobColumn(rows.front(), "blob")));

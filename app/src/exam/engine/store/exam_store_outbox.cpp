@@ -69,10 +69,12 @@ QCoro::Task<bool> ExamStore::enqueue(OutboxItem item) {
 QCoro::Task<std::optional<OutboxItem>> ExamStore::nextPending(std::int64_t attemptId,
                                                               OutboxLane lane) {
     SqlParams params{attemptId, storedName(lane)};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select(
         "SELECT * FROM outbox WHERE attempt_id = ?1 AND lane = ?2 AND state = 'pending' "
         "ORDER BY CASE WHEN kind = 'offscreen' THEN 0 ELSE 1 END, id LIMIT 1",
         std::move(params));
+    requireStore(alive);
     if (rows.empty())
         co_return std::nullopt;
     co_return readOutboxItem(rows.front(), unsealer());
@@ -176,10 +178,12 @@ QCoro::Task<std::vector<std::pair<std::int64_t, AttemptKind>>> ExamStore::pendin
 
 QCoro::Task<std::vector<OutboxItem>> ExamStore::unsentItems(std::int64_t attemptId) {
     SqlParams params{attemptId};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select(
         "SELECT * FROM outbox WHERE attempt_id = ?1 AND state IN ('pending', 'inflight') "
         "ORDER BY id",
         std::move(params));
+    requireStore(alive);
     std::vector<OutboxItem> items;
     items.reserve(rows.size());
     const auto open = unsealer();

@@ -52,24 +52,25 @@ QCoro::Task<> ExamStore::writeNotes(std::string attemptRef, std::string text) {
 
 QCoro::Task<std::string> ExamStore::readNotes(std::string attemptRef) {
     SqlParams params{std::move(attemptRef)};
+    auto alive = guard_.token();
     const auto rows = co_await database_.select("SELECT text FROM notes WHERE attempt_ref = ?1",
                                                 std::move(params));
+    requireStore(alive);
     if (rows.empty())
         co_return std::string();
     co_return unseal(blobColumn(rows.front(), "text"));
 }
 
 QCoro::Task<> ExamStore::writeDesmosState(std::string attemptRef, std::optional<Json> state) {
-    if (!state) {
-        SqlParams params{std::move(attemptRef)};
-        co_await database_.execute("DELETE FROM desmos_state WHERE attempt_ref = ?1",
-                                   std::move(params));
-        co_return;
-    }
-    SqlParams params{std::move(attemptRef), state->dump()};
-    co_await database_.execute("INSERT INTO desmos_state (attempt_ref, state) VALUES (?1, ?2) "
-                               "ON CONFLICT (attempt_ref) DO UPDATE SET state = excluded.state",
-                               std::move(params));
+    // One statement either way, so nothing of the store is touched once the
+    // write is queued.
+    std::string sql = state ? "INSERT INTO desmos_state (attempt_ref, state) VALUES (?1, ?2) "
+                              "ON CONFLICT (attempt_ref) DO UPDATE SET state = excluded.state"
+                            : "DELETE FROM desmos_state WHERE attempt_ref = ?1";
+    SqlParams params{std::move(attemptRef)};
+    if (state)
+        params.push_back(state->dump());
+    co_await database_.execute(std::move(sql), std::move(params));
 }
 
 QCoro::Task<std::optional<Json>> ExamStore::readDesmosState(std::string attemptRef) {

@@ -167,15 +167,18 @@ TEST_F(ExamEngineTest, NavigationStaysInsideTheModule) {
     EXPECT_EQ(engine->currentIndex(), 0);
 }
 
-TEST_F(ExamEngineTest, TransitionWaitsOfflineWhenDisconnected) {
+TEST_F(ExamEngineTest, TheBetweenModulesStateFollowsTheConnection) {
     engine->setOnline(false);
+    EXPECT_EQ(engine->phase(), ExamPhase::running); // only a transition waits
     engine->toTransition(1, 2);
     EXPECT_EQ(engine->phase(), ExamPhase::offlineWaiting);
     EXPECT_EQ(engine->transition(), (ModuleTransition{1, 2, true}));
     engine->setOnline(true);
-    engine->toTransition(1, 2);
     EXPECT_EQ(engine->phase(), ExamPhase::transition);
-    EXPECT_EQ(changes, 2);
+    engine->setOnline(true); // no change, nothing heard
+    engine->setOnline(false);
+    EXPECT_EQ(engine->phase(), ExamPhase::offlineWaiting);
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(ExamEngineTest, ModuleStateIsReadBackFromTheStore) {
@@ -191,6 +194,7 @@ TEST_F(ExamEngineTest, ModuleStateIsReadBackFromTheStore) {
 
 TEST_F(ExamEngineTest, AnnotationsAreKeptInEveryPhaseAndStoredUnsent) {
     engine->setPhase(ExamPhase::done);
+    changes = 0;
     const std::vector<Annotation> marks = {Annotation{2, 9, AnnotationKind::highlight}};
     engine->setAnnotations(kChoice, AnnotationContainer::passage, marks);
     EXPECT_EQ(engine->annotationsFor(kChoice).at(AnnotationContainer::passage).size(), 1u);

@@ -21,7 +21,7 @@ TEST_F(ExamEngineTest, WritesRunOneAfterAnotherInQueueOrder) {
             return [](std::vector<int> &order, ExamStore &store, int i) -> QCoro::Task<> {
                 order.push_back(i * 10);
                 // A real suspension: the next write must wait for it.
-                co_await store.select("SELECT 1");
+                co_await store.countAllUnsent();
                 order.push_back(i * 10 + 1);
             }(order, store, i);
         });

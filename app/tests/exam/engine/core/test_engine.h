@@ -11,10 +11,23 @@ namespace quorlan::test {
 // and the backend outside.
 class TestEngine final : public ExamEngine {
 public:
+    using ExamEngine::acknowledgedSeq;
+    using ExamEngine::acknowledgeSeq;
     using ExamEngine::appendJournalWith;
+    using ExamEngine::beginModule;
+    using ExamEngine::ChangeBatch;
+    using ExamEngine::closeModule;
+    using ExamEngine::continueJournalAfter;
     using ExamEngine::ExamEngine;
+    using ExamEngine::finish;
     using ExamEngine::loadModuleState;
+    using ExamEngine::moduleContent;
+    using ExamEngine::putModuleContent;
     using ExamEngine::raiseProblem;
+    using ExamEngine::setOnline;
+    using ExamEngine::setPaused;
+    using ExamEngine::setPendingCount;
+    using ExamEngine::showPhase;
     using ExamEngine::toTransition;
 
     int syncs = 0;
@@ -23,26 +36,23 @@ public:
     // Running on the module with the questions, as a kind leaves it after
     // starting the module.
     void runModule(std::int64_t attemptId, std::int64_t moduleId, std::vector<Question> questions) {
-        attemptId_ = attemptId;
-        moduleIds_ = {moduleId};
+        adoptAttempt(attemptId, {moduleId}, std::nullopt);
         ModuleContent content;
         content.id = moduleId;
         content.order = 1;
         content.questionCount = static_cast<std::int64_t>(questions.size());
         content.questions = std::move(questions);
-        contents_[moduleId] = std::move(content);
-        currentModuleId_ = moduleId;
-        phase_ = ExamPhase::running;
+        putModuleContent(std::move(content));
+        beginModule(moduleId, ExamPhase::running);
     }
-    void setPhase(ExamPhase phase) { phase_ = phase; }
-    void closeCurrentModule() { closedModuleId_ = currentModuleId_; }
-    void setOnline(bool online) { isOnline_ = online; }
+    void setPhase(ExamPhase phase) { showPhase(phase); }
+    void closeCurrentModule() { closeModule(*currentModuleId()); }
     void setOffscreen(std::optional<OffscreenStatus> status) { offscreen_.set(status); }
 
     double zoom() const override { return 1.0; }
     double split() const override { return 0.5; }
     bool highlighterOn() const override { return false; }
-    const std::string &notesText() const override { return studentName_; }
+    const std::string &notesText() const override { return studentName(); }
     const std::optional<Json> &desmosState() const override { return desmos_; }
     void setZoom(double) override { unused(); }
     void setSplit(double) override { unused(); }

@@ -167,7 +167,7 @@ TEST_F(ExamStoreTest, FinishingAnAttemptDropsItsAnswersAndWritesOneReceipt) {
 
 TEST_F(ExamStoreTest, StoredNamesOutsideTheirEnumerationsFailTheRead) {
     await(store->upsertAttempt(fullRecord()));
-    await(store->execute("UPDATE attempt SET server_state = 'LOST'"));
+    rawExecute("UPDATE attempt SET server_state = 'LOST'");
     try {
         await(store->attemptById(7));
         FAIL() << "read an unknown attempt state";

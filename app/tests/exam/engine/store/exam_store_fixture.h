@@ -35,6 +35,13 @@ protected:
         return connection->select(sql, params);
     }
 
+    // Changes the file past the store, as a damaged or foreign file would.
+    void rawExecute(const std::string &sql, const SqlParams &params = {}) {
+        await(store->countAllUnsent()); // the store's first job creates the file
+        auto connection = SqliteConnection::open(dbFile());
+        connection->execute(sql, params);
+    }
+
     std::int64_t count(const std::string &table) {
         return raw("SELECT COUNT(*) AS n FROM " + table).front().integer("n");
     }

@@ -84,25 +84,17 @@ TEST_F(ExamStoreTest, AJournalWriteThatFailsLeavesNothingBehind) {
     EXPECT_THROW(await(store->writeJournal(entry(1, JournalOp::answer, 101, "B"))), DatabaseError);
     EXPECT_EQ(await(store->answers(7, 11)).at(101).value, "A");
 
-    // A caller's transaction holds a journal write and an enqueue together: a
-    // failure after both rolls both back.
+    // Steps written together are one transaction: a failure after the journal
+    // write and the enqueue rolls both back.
     auto journal = store->journalStep(entry(2, JournalOp::answer, 101, "C"));
     auto enqueue = store->enqueueStep(OutboxItem{.attemptId = 7, .idemKey = "start.7"});
-    EXPECT_THROW(await(store->transaction([journal, enqueue](SqliteConnection &connection) {
-                     journal(connection);
-                     enqueue(connection);
-                     throw std::runtime_error("later step failed");
-                 })),
-                 std::runtime_error);
+    auto failing = [](SqliteConnection &) { throw std::runtime_error("later step failed"); };
+    EXPECT_THROW(await(store->writeTogether({journal, enqueue, failing})), std::runtime_error);
     EXPECT_EQ(await(store->maxJournalSeq(7)), 1);
     EXPECT_EQ(await(store->countAllUnsent()), 0);
     EXPECT_EQ(await(store->answers(7, 11)).at(101).value, "A");
 
-    const bool stored = await(store->transaction([journal, enqueue](SqliteConnection &connection) {
-        journal(connection);
-        return enqueue(connection);
-    }));
-    EXPECT_TRUE(stored);
+    await(store->writeTogether({journal, enqueue}));
     EXPECT_EQ(await(store->answers(7, 11)).at(101).value, "C");
     EXPECT_EQ(await(store->countAllUnsent()), 1);
 }
@@ -134,7 +126,7 @@ TEST_F(ExamStoreTest, ContentIsStoredOncePerHash) {
 
     // A malformed element names its place.
     const QByteArray bad = bridge.seal(R"([{"id":1}])");
-    await(store->execute("UPDATE content SET blob = ?1", {SqlBlob(bad.begin(), bad.end())}));
+    rawExecute("UPDATE content SET blob = ?1", {SqlBlob(bad.begin(), bad.end())});
     try {
         await(store->content("sha256:x"));
         FAIL() << "read a malformed question";

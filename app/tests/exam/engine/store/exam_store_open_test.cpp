@@ -43,9 +43,14 @@ TEST_F(ExamStoreTest, OpeningANewFileCreatesTheSchemaOnceAndRecordsItsVersion) {
     EXPECT_EQ(objects, expected);
     EXPECT_EQ(raw("PRAGMA user_version").front().integer("user_version"),
               ExamDatabase::kSchemaVersion);
-    EXPECT_EQ(await(store->select("PRAGMA journal_mode")).front().text("journal_mode"), "wal");
-    EXPECT_EQ(await(store->select("PRAGMA synchronous")).front().integer("synchronous"), 2);
-    EXPECT_EQ(await(store->select("PRAGMA foreign_keys")).front().integer("foreign_keys"), 1);
+    // The write-ahead log is kept in the file; the other two hold per
+    // connection, as the schema's setup makes every connection of the store.
+    EXPECT_EQ(raw("PRAGMA journal_mode").front().text("journal_mode"), "wal");
+    auto connection = SqliteConnection::open(dbFile());
+    ExamDatabase::schema().setup(*connection);
+    EXPECT_EQ(connection->select("PRAGMA synchronous").front().integer("synchronous"), 2);
+    EXPECT_EQ(connection->select("PRAGMA foreign_keys").front().integer("foreign_keys"), 1);
+    connection.reset();
 
     // A second open keeps what is there and creates nothing (the creation
     // statements have no IF NOT EXISTS and would fail).
@@ -127,7 +132,7 @@ TEST_F(ExamStoreTest, SealedColumnsHoldNoPlainTextOnDiskAndReadBackEqual) {
 TEST_F(ExamStoreTest, ASealedValueThatIsNotUtf8FailsToRead) {
     await(store->writeJournal(JournalEntry{.attemptId = 7, .seq = 1, .moduleId = 11}));
     const QByteArray bad = bridge.seal(QByteArray("\xC3\x28", 2));
-    await(store->execute("UPDATE journal SET value = ?1", {SqlBlob(bad.begin(), bad.end())}));
+    rawExecute("UPDATE journal SET value = ?1", {SqlBlob(bad.begin(), bad.end())});
     EXPECT_THROW(await(store->journalSince(7, 11, 0)), JsonFormatError);
 }
 

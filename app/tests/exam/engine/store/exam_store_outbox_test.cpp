@@ -86,10 +86,10 @@ TEST_F(OutboxTest, AnExistingKeyKeepsItsRowExceptAnUnsentAnnotation) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(WireEnum<OutboxKind>::members[int(c.kind)].name) + " over " +
                      c.oldState);
-        await(store->execute("DELETE FROM outbox"));
+        rawExecute("DELETE FROM outbox");
         OutboxItem old = item(c.kind, "key", std::nullopt, std::nullopt);
         ASSERT_TRUE(await(store->enqueue(old)));
-        await(store->execute("UPDATE outbox SET state = ?1", {std::string(c.oldState)}));
+        rawExecute("UPDATE outbox SET state = ?1", {std::string(c.oldState)});
         const std::int64_t oldId = idOf("key");
 
         OutboxItem fresh = old;
@@ -133,7 +133,7 @@ TEST_F(OutboxTest, MarkingSentDeletesTheRowAndRaisesTheAcknowledgedSeq) {
         {{{11, 3}}, false, {{11, 3}}},
     };
     for (const Case &c : cases) {
-        await(store->execute("DELETE FROM attempt"));
+        rawExecute("DELETE FROM attempt");
         await(store->upsertAttempt(AttemptRecord{.id = 7,
                                                  .serverState = AttemptState::module1Active,
                                                  .serverVersion = 4,
@@ -217,8 +217,8 @@ TEST_F(OutboxTest, DroppingUnsentWorkKeepsRowsInFlightAndTheLowLane) {
     std::vector<std::string> kept;
     for (const Row &r : rows) {
         ASSERT_TRUE(await(store->enqueue(item(r.kind, r.key, std::nullopt, std::nullopt))));
-        await(store->execute("UPDATE outbox SET state = ?1 WHERE idem_key = ?2",
-                             {std::string(r.state), std::string(r.key)}));
+        rawExecute("UPDATE outbox SET state = ?1 WHERE idem_key = ?2",
+                   {std::string(r.state), std::string(r.key)});
         if (r.kept)
             kept.push_back(std::string(r.key) + ":" + r.state);
     }
@@ -265,14 +265,16 @@ TEST_F(OutboxTest, StoredNamesThatAreNoMemberFailTheRead) {
         {"lane", "slow", true}, {"kind", "ping", true}, {"attempt_kind", "quiz", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column);
-        await(store->execute("DELETE FROM outbox"));
+        rawExecute("DELETE FROM outbox");
         ASSERT_TRUE(await(store->enqueue(item(OutboxKind::sync, "s"))));
         // The lane CHECK refuses an unknown name; a file written elsewhere
-        // may still hold one, so the check is lifted for this row.
-        await(store->execute("PRAGMA ignore_check_constraints = ON"));
-        await(store->execute(std::string("UPDATE outbox SET ") + c.column + " = ?1",
-                             {std::string(c.value)}));
-        await(store->execute("PRAGMA ignore_check_constraints = OFF"));
+        // may still hold one, so the check is lifted on a connection of its own.
+        {
+            auto connection = SqliteConnection::open(dbFile());
+            connection->execute("PRAGMA ignore_check_constraints = ON");
+            connection->execute(std::string("UPDATE outbox SET ") + c.column + " = ?1",
+                                {std::string(c.value)});
+        }
         if (c.argumentError) {
             try {
                 await(store->unsentItems(7));
