@@ -54,14 +54,13 @@ QCoro::Task<QVariant> AppDialogRoute::show(QWidget *context, Builder builder) {
     qn::Navigator *navigator = rootNavigator(context);
     if (navigator == nullptr)
         co_return QVariant();
+    // What the window shows now, before the card exists.
     const QImage behind = navigator->grab().toImage();
-    navigator->addRoute(kRouteName, [builder = std::move(builder), behind](const QVariant &) {
-        return new AppDialogRoute(builder(), behind);
-    });
+    auto *route = new AppDialogRoute(builder(), behind);
     // The backdrop is drawn by the route itself; the barrier stays clear.
-    co_return co_await navigator->pushModal(
-        kRouteName, {},
-        qn::ModalOptions{.barrierDismissible = true, .barrierColor = Qt::transparent});
+    const qn::ModalOptions options{.barrierDismissible = true, .barrierColor = Qt::transparent};
+    QCoro::Task<QVariant> closed = navigator->pushModal(route, options);
+    co_return co_await std::move(closed);
 }
 
 void AppDialogRoute::resizeEvent(QResizeEvent *) {
