@@ -2,7 +2,6 @@
 
 #include "core/theme/app_text.h"
 #include "core/ui/app_spinner.h"
-#include "core/ui/focus_ring.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,8 +15,8 @@ AppButton::AppButton(const QString &label, TapHandler onTap, AppButtonTone tone,
     , label_(label)
     , tone_(tone)
     , size_(size)
-    , spinner_(new AppSpinner(ButtonMetrics::of(size).iconSize - 2, colours().text, this))
-    , ring_(new FocusRing(this, ButtonMetrics::of(size).radius)) {
+    , spinner_(new AppSpinner(ButtonMetrics::of(size).iconSize - 2, colours().text, this)) {
+    setFocusRingRadius(metrics().radius);
     spinner_->hide();
     setExcludeSemantics(true);
     setSemanticLabel(label);
@@ -59,8 +58,7 @@ void AppButton::setSize(AppButtonSize size) {
     size_ = size;
     delete spinner_;
     spinner_ = new AppSpinner(metrics().iconSize - 2, colours().text, this);
-    delete ring_;
-    ring_ = new FocusRing(this, metrics().radius);
+    setFocusRingRadius(metrics().radius);
     relayout();
 }
 
@@ -172,10 +170,6 @@ void AppButton::relayout() {
 void AppButton::resizeEvent(QResizeEvent *event) {
     Pressable::resizeEvent(event);
     relayout();
-}
-
-void AppButton::onStateChanged() {
-    ring_->setFocused(state().focused);
 }
 
 void AppButton::paintContent(QPainter &painter, const PressableState &) {

@@ -1,7 +1,6 @@
 #include "core/ui/app_icon_button.h"
 
 #include "core/theme/app_palette.h"
-#include "core/ui/focus_ring.h"
 
 #include <QPainter>
 #include <cmath>
@@ -13,8 +12,8 @@ AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &t
     : Pressable(parent)
     , icon_(icon)
     , side_(side)
-    , colour_(colour)
-    , ring_(new FocusRing(this, kRingRadius)) {
+    , colour_(colour) {
+    setFocusRingRadius(kRingRadius);
     setSemanticLabel(tooltip);
     setExcludeSemantics(true);
     setToolTip(tooltip);
@@ -34,10 +33,6 @@ QRgb AppIconButton::iconColour() const {
 QSize AppIconButton::sizeHint() const {
     const int pixels = static_cast<int>(std::ceil(side_));
     return {pixels, pixels};
-}
-
-void AppIconButton::onStateChanged() {
-    ring_->setFocused(state().focused);
 }
 
 void AppIconButton::paintContent(QPainter &painter, const PressableState &state) {

@@ -5,8 +5,6 @@
 
 namespace quorlan {
 
-class FocusRing;
-
 // A square icon button with a tooltip, which is also its spoken label.
 class AppIconButton : public Pressable {
     Q_OBJECT
@@ -23,19 +21,16 @@ public:
     double iconSize() const;
     QRgb iconColour() const;
     double opacity() const { return hasTapHandler() ? 1.0 : 0.4; }
-    FocusRing *focusRing() const { return ring_; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
-    void onStateChanged() override;
 
 private:
     LucideIcon icon_;
     double side_;
     QRgb colour_;
-    FocusRing *ring_;
 };
 
 } // namespace quorlan

@@ -2,7 +2,6 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/app_text.h"
-#include "core/ui/focus_ring.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,8 +21,8 @@ AppLinkButton::AppLinkButton(const QString &label, TapHandler onTap, LucideIcon 
     , label_(label)
     , icon_(icon)
     , colour_(colour)
-    , fontSize_(fontSize)
-    , ring_(new FocusRing(this, kRingRadius)) {
+    , fontSize_(fontSize) {
+    setFocusRingRadius(kRingRadius);
     setSemanticLabel(label);
     setExcludeSemantics(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -43,10 +42,6 @@ QSize AppLinkButton::sizeHint() const {
     const double width = 2 * kPadX + fontSize_ + kGap + metrics.horizontalAdvance(label_);
     const double height = 2 * kPadY + fontSize_ * AppText::caption().height;
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
-}
-
-void AppLinkButton::onStateChanged() {
-    ring_->setFocused(state().focused);
 }
 
 void AppLinkButton::paintContent(QPainter &painter, const PressableState &state) {

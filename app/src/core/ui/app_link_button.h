@@ -5,8 +5,6 @@
 
 namespace quorlan {
 
-class FocusRing;
-
 // A small text link with an icon. Disabled, it keeps full opacity and only
 // stops reacting.
 class AppLinkButton : public Pressable {
@@ -20,13 +18,11 @@ public:
 
     QString label() const { return label_; }
     QRgb currentColour() const;
-    FocusRing *focusRing() const { return ring_; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
-    void onStateChanged() override;
 
 private:
     QFont labelFont() const;
@@ -35,7 +31,6 @@ private:
     LucideIcon icon_;
     QRgb colour_;
     double fontSize_;
-    FocusRing *ring_;
 };
 
 } // namespace quorlan

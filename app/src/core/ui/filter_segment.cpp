@@ -3,7 +3,6 @@
 #include "core/theme/app_palette.h"
 #include "core/theme/app_text.h"
 #include "core/ui/box_shadow.h"
-#include "core/ui/focus_ring.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,8 +19,8 @@ const std::vector<BoxShadow> kSelectedShadow{{0x332A68C0, {0, 1}, 3, 0}};
 
 FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent)
     : Pressable(parent)
-    , option_(std::move(option))
-    , ring_(new FocusRing(this, kRadius)) {
+    , option_(std::move(option)) {
+    setFocusRingRadius(kRadius);
     setObjectName(QStringLiteral("kit.segment.") + option_.value.toString());
     setSelected(selected);
     setExcludeSemantics(true);
@@ -62,10 +61,6 @@ QSize FilterSegment::sizeHint() const {
         width += QFontMetricsF(countFont())
                      .horizontalAdvance(QLatin1Char(' ') + QString::number(*option_.count));
     return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
-}
-
-void FilterSegment::onStateChanged() {
-    ring_->setFocused(state().focused);
 }
 
 void FilterSegment::paintContent(QPainter &painter, const PressableState &) {

@@ -5,8 +5,6 @@
 
 namespace quorlan {
 
-class FocusRing;
-
 // One segment of a SegmentedFilter: muted text that darkens on hover, or
 // white on the brand blue when selected.
 class FilterSegment : public Pressable {
@@ -20,20 +18,17 @@ public:
     const FilterOption &option() const { return option_; }
     QRgb textColour() const;
     std::optional<QRgb> background() const;
-    FocusRing *focusRing() const { return ring_; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
-    void onStateChanged() override;
 
 private:
     QFont labelFont() const;
     QFont countFont() const;
 
     FilterOption option_;
-    FocusRing *ring_;
 };
 
 } // namespace quorlan

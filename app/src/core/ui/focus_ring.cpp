@@ -25,6 +25,11 @@ void FocusRing::setFocused(bool focused) {
     follow();
 }
 
+void FocusRing::setRadius(double radius) {
+    radius_ = radius;
+    update();
+}
+
 QRectF FocusRing::ringRect() const {
     return QRectF(target_->rect()).adjusted(-kOutset, -kOutset, kOutset, kOutset);
 }

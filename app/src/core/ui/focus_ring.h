@@ -20,6 +20,7 @@ public:
     FocusRing(QWidget *target, double radius);
 
     void setFocused(bool focused);
+    void setRadius(double radius);
     bool isFocused() const { return focused_; }
     double radius() const { return radius_; }
     double ringRadius() const { return radius_ + kOutset; }

@@ -134,6 +134,59 @@ TEST_F(ButtonTest, TheFocusRingShowsOnKeyboardFocusOnly) {
     EXPECT_FALSE(ring->isVisible());
 }
 
+// The base alone: a control that only draws a box still gets the ring.
+class PlainBox : public Pressable {
+public:
+    PlainBox() {
+        setFocusRingRadius(6);
+        setFixedSize(60, 30);
+        setOnTap([] {});
+    }
+};
+
+TEST(Pressable, OwnsTheKeyboardFocusRingForEveryControl) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new PlainBox;
+    auto *other = new PlainBox;
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(qn::test::drainUntil([&] { return window.isActiveWindow(); }));
+
+    FocusRing *ring = box->focusRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->parentWidget(), &window);
+    EXPECT_EQ(ring->ringRadius(), 6 + 4);
+    box->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(ring->isVisible()) << "a click shows no ring";
+    other->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), box->geometry().adjusted(-4, -4, 4, 4));
+
+    // Disabled, the stored focus no longer shows; enabled again, it does.
+    box->setOnTap({});
+    EXPECT_FALSE(ring->isVisible());
+    box->setOnTap([] {});
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->isVisible());
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ring->isVisible());
+}
+
+TEST(Pressable, AButtonThatChangesSizeKeepsOneRingWithTheNewRadius) {
+    QWidget window;
+    auto *button = new AppButton(
+        QStringLiteral("Go"), [] {}, AppButtonTone::primary, AppButtonSize::medium, &window);
+    FocusRing *ring = button->focusRing();
+    button->setSize(AppButtonSize::mini);
+    EXPECT_EQ(button->focusRing(), ring);
+    EXPECT_EQ(ring->radius(), ButtonMetrics::of(AppButtonSize::mini).radius);
+    EXPECT_EQ(window.findChildren<FocusRing *>().size(), 1);
+}
+
 TEST_F(ButtonTest, BusyShowsASpinnerAndTheBusyLabelAndBlocksTaps) {
     first->setLeadingIcon(LucideIcon{LucideIcon::kInfo});
     first->setTrailingIcon(LucideIcon{LucideIcon::kExternalLink});
