@@ -53,10 +53,24 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
     setAccessibleName(title + QLatin1Char('\n') + toast.message);
 }
 
+void ToastCard::setToast(const Toast &toast, const QString &title) {
+    toast_ = toast;
+    title_->setText(title);
+    message_->setText(toast.message);
+    setAccessibleName(title + QLatin1Char('\n') + toast.message);
+    update();
+    if (isVisible())
+        announce();
+}
+
 void ToastCard::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    QAccessibleEvent announce(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&announce);
+    announce();
+}
+
+void ToastCard::announce() {
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void ToastCard::paintEvent(QPaintEvent *) {

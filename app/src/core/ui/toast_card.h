@@ -9,7 +9,8 @@ namespace quorlan {
 class StyledLabel;
 
 // The card of one toast: title and message in the tone's look. A live
-// region: assistive technology announces it when it appears.
+// region: assistive technology announces it when it appears and whenever
+// it is given a new toast while on show.
 class ToastCard : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,10 @@ public:
 
     ToastCard(const Toast &toast, const QString &title, QWidget *parent = nullptr);
 
+    // Shows another toast in this card: texts, look and announcement change
+    // in place, so the card keeps its place in the widget tree.
+    void setToast(const Toast &toast, const QString &title);
+
     const Toast &toast() const { return toast_; }
     StyledLabel *titleLabel() const { return title_; }
     StyledLabel *messageLabel() const { return message_; }
@@ -34,6 +39,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void announce();
+
     Toast toast_;
     StyledLabel *title_;
     StyledLabel *message_;

@@ -21,7 +21,7 @@ ToastHost::ToastHost(ToastController &controller, QWidget *content, QWidget *par
 }
 
 QWidget *ToastHost::card() const {
-    return card_.data();
+    return controller_.current() ? card_ : nullptr;
 }
 
 QString ToastHost::titleFor(ToastTone tone) {
@@ -33,18 +33,23 @@ int ToastHost::cardWidth() const {
 }
 
 void ToastHost::refresh() {
-    delete card_.data();
     const std::optional<Toast> &toast = controller_.current();
-    if (!toast)
+    if (!toast) {
+        if (card_ != nullptr)
+            card_->hide();
         return;
-    card_ = new ToastCard(*toast, titleFor(toast->tone), this);
+    }
+    if (card_ == nullptr)
+        card_ = new ToastCard(*toast, titleFor(toast->tone), this);
+    else
+        card_->setToast(*toast, titleFor(toast->tone));
     place();
     card_->show();
     card_->raise();
 }
 
 void ToastHost::place() {
-    if (card_.isNull())
+    if (card_ == nullptr)
         return;
     const int width = cardWidth();
     const int outer = width + 2 * ToastCard::kShadowRoom;

@@ -2,17 +2,17 @@
 
 #include "core/ui/toast.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace quorlan {
 
-class StyledLabel;
+class ToastCard;
 class ToastController;
 
 // The application with the current toast over it, near the top right
-// corner, min(0.92 x width, 420) wide. The card redraws whenever the
-// controller changes; it has no close button and no tap action.
+// corner, min(0.92 x width, 420) wide. One card is made on the first toast
+// and then updated in place whenever the controller changes (hidden while
+// nothing is shown); it has no close button and no tap action.
 class ToastHost : public QWidget {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private:
 
     ToastController &controller_;
     QWidget *content_;
-    QPointer<QWidget> card_;
+    ToastCard *card_ = nullptr;
 };
 
 } // namespace quorlan

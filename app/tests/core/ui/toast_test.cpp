@@ -5,6 +5,8 @@
 #include "event_loop.h"
 #include "fake_time.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -88,6 +90,37 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     time.advance(4s);
     EXPECT_EQ(host.card(), nullptr);
     EXPECT_EQ(ToastHost::titleFor(ToastTone::info), QStringLiteral("Notice"));
+}
+
+TEST(ToastHost, UpdatesItsOneCardInPlace) {
+    test::FakeTime time;
+    ToastController toasts(time);
+    ToastHost host(toasts, new QWidget);
+    host.resize(600, 400);
+    host.show();
+
+    toasts.show(QStringLiteral("Could not open the test. ").repeated(8), ToastTone::error);
+    QPointer<ToastCard> card = qobject_cast<ToastCard *>(host.card());
+    ASSERT_FALSE(card.isNull());
+    const int longHeight = card->height();
+
+    toasts.show(QStringLiteral("Copied."), ToastTone::success);
+    ASSERT_FALSE(card.isNull()) << "the card is kept, not re-created";
+    EXPECT_EQ(host.card(), card.data());
+    EXPECT_EQ(card->toast(), (Toast{QStringLiteral("Copied."), ToastTone::success}));
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Notice"));
+    EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("Copied."));
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Notice\nCopied."));
+    EXPECT_LT(card->height(), longHeight) << "the card fits its new text";
+    host.grab().save(QDir::temp().filePath(QStringLiteral("quorlan-toast-in-place.png")));
+
+    time.advance(4s);
+    EXPECT_EQ(host.card(), nullptr);
+    EXPECT_FALSE(card->isVisible());
+    toasts.show(QStringLiteral("Saved."));
+    EXPECT_EQ(host.card(), card.data());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(host.findChildren<ToastCard *>().size(), 1);
 }
 
 } // namespace
