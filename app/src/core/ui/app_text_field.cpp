@@ -4,6 +4,7 @@
 #include "core/theme/app_text.h"
 #include "core/ui/app_icon_button.h"
 #include "core/ui/box_shadow.h"
+#include "core/ui/hinted_line_edit.h"
 #include "core/ui/icon_view.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ constexpr double kIconSize = 18;
 AppTextField::AppTextField(Options options, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))
-    , editor_(new QLineEdit) {
+    , editor_(new HintedLineEdit) {
     setObjectName(QStringLiteral("kit.textField"));
     const FieldLookValues &look = FieldLookValues::of(options_.look);
     setFixedHeight(static_cast<int>(look.height));
@@ -38,15 +39,18 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     if (options_.obscure)
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData;
     editor_->setInputMethodHints(hints);
-    // Text in the body style at the look's size; the family stays ambient.
+    // Text in the body style at the look's size, the hint lighter; the
+    // family stays ambient.
     QFont font;
     font.setPixelSize(qRound(look.fontSize));
     font.setWeight(static_cast<QFont::Weight>(AppText::body().weight));
     editor_->setFont(font);
+    QFont hintFont = font;
+    hintFont.setWeight(static_cast<QFont::Weight>(look.hintWeight));
+    editor_->setHintLook(hintFont, look.iconAndHint);
     QPalette colours = editor_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, QColor::fromRgba(palette::kInk));
-    colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(look.iconAndHint));
     colours.setColor(QPalette::Highlight, QColor::fromRgba(palette::kSelection));
     colours.setColor(QPalette::HighlightedText, QColor::fromRgba(palette::kInk));
     editor_->setPalette(colours);
@@ -66,6 +70,11 @@ AppTextField::AppTextField(Options options, QWidget *parent)
         row->addWidget(clear_);
     }
     setFocusProxy(editor_);
+    // Escape belongs to the whole field: the trailing controls take focus
+    // too, and a key they leave unused must not pass by the handler.
+    for (QWidget *inside : findChildren<QWidget *>())
+        if (inside != editor_)
+            inside->installEventFilter(this);
 
     connect(editor_, &QLineEdit::textChanged, this, [this](const QString &text) {
         refreshTrailing();
@@ -112,27 +121,25 @@ void AppTextField::showEvent(QShowEvent *event) {
 }
 
 bool AppTextField::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == editor_) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            if (focused_ != (event->type() == QEvent::FocusIn)) {
-                focused_ = event->type() == QEvent::FocusIn;
-                update();
-            }
-            break;
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-                options_.onEscape) {
-                options_.onEscape();
-                return true;
-            }
-            break;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (watched == editor_ && focused_ != (event->type() == QEvent::FocusIn)) {
+            focused_ = event->type() == QEvent::FocusIn;
+            update();
         }
-        default:
-            break;
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            options_.onEscape) {
+            options_.onEscape();
+            return true;
         }
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,16 +2,16 @@
 
 #include "core/theme/lucide_icon.h"
 #include "core/ui/app_field_look.h"
+#include "core/ui/hinted_line_edit.h"
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLineEdit;
-
 namespace quorlan {
 
 class AppIconButton;
+class HintedLineEdit;
 
 // The one text field of the application, in the kit or the search look.
 // The screen reads and writes the text through editor(). Focused, the field
@@ -45,7 +45,7 @@ public:
 
     explicit AppTextField(Options options, QWidget *parent = nullptr);
 
-    QLineEdit *editor() const { return editor_; }
+    HintedLineEdit *editor() const { return editor_; }
     QString text() const;
     void setText(const QString &text);
 
@@ -65,7 +65,7 @@ private:
     void refreshTrailing();
 
     Options options_;
-    QLineEdit *editor_;
+    HintedLineEdit *editor_;
     AppIconButton *clear_ = nullptr;
     bool focused_ = false;
     bool shownOnce_ = false;
