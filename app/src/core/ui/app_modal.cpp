@@ -5,6 +5,7 @@
 #include "core/ui/app_icon_button.h"
 #include "core/ui/box_shadow.h"
 #include "core/ui/clamped_label.h"
+#include "core/ui/end_wrap_layout.h"
 #include "core/ui/icon_view.h"
 
 #include <QHBoxLayout>
@@ -93,10 +94,9 @@ AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> on
     if (!options_.actions.empty()) {
         actionBar_ = new QWidget;
         actionBar_->setObjectName(QStringLiteral("kit.modal.actions"));
-        auto *actions = new QHBoxLayout(actionBar_);
+        // Packed against the right; buttons that do not fit wrap below.
+        auto *actions = new EndWrapLayout(8, 8, actionBar_);
         actions->setContentsMargins(20, 12, 20, 12);
-        actions->setSpacing(8);
-        actions->addStretch(1);
         for (QWidget *action : options_.actions)
             actions->addWidget(action);
         column->addWidget(actionBar_);

@@ -14,7 +14,8 @@ class AppIconButton;
 class ClampedLabel;
 
 // The modal card: a header (icon tile, title, subtitle, close button), the
-// body, and an action bar laid out from the right. No wider than its maximum
+// body, and an action bar laid out from the right that wraps onto further
+// lines when its actions do not fit. No wider than its maximum
 // width; no taller than its maximum height when one is given.
 class AppModal : public QWidget {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     double maxWidth() const { return options_.maxWidth; }
     std::optional<double> maxHeight() const { return options_.maxHeight; }
     bool hasActionBar() const { return actionBar_ != nullptr; }
+    QWidget *actionBar() const { return actionBar_; }
     ClampedLabel *titleLabel() const { return title_; }
     AppIconButton *closeButton() const { return close_; }
     QWidget *body() const { return body_; }
