@@ -38,7 +38,7 @@ public:
     AppButtonSize size() const { return size_; }
     bool isBusy() const { return busy_; }
     bool isLive() const { return hasHandler_ || busy_; }
-    const ToneColors &colours() const { return ToneColors::of(tone_); }
+    const ToneColours &colours() const { return ToneColours::of(tone_); }
     const ButtonMetrics &metrics() const { return ButtonMetrics::of(size_); }
 
     // The colours drawn for the current state.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_palette.h"
+
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
@@ -24,7 +26,7 @@ class AppDialogRoute : public QWidget {
 
 public:
     using Builder = std::function<QWidget *()>;
-    static constexpr QRgb kScrim = 0x730F172A; // the dark text colour at 45 %
+    static constexpr QRgb kScrim = palette::kScrim;
 
     AppDialogRoute(QWidget *card, QImage behind);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_palette.h"
 #include "core/theme/lucide_icon.h"
 #include "core/ui/pressable.h"
 
@@ -13,8 +14,8 @@ class AppLinkButton : public Pressable {
 public:
     static constexpr double kRingRadius = 8;
 
-    AppLinkButton(const QString &label, TapHandler onTap, LucideIcon icon, QRgb colour = 0xFF64748B,
-                  double fontSize = 12, QWidget *parent = nullptr);
+    AppLinkButton(const QString &label, TapHandler onTap, LucideIcon icon,
+                  QRgb colour = palette::kMuted, double fontSize = 12, QWidget *parent = nullptr);
 
     QString label() const { return label_; }
     QRgb currentColour() const;

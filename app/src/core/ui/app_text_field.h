@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/app_palette.h"
 #include "core/theme/lucide_icon.h"
 #include "core/ui/app_field_look.h"
 #include "core/ui/hinted_line_edit.h"
@@ -38,8 +39,8 @@ public:
         QWidget *trailing = nullptr; // shown at the end, before any clear button
     };
 
-    static constexpr QRgb kFocusColour = 0xFF2A68C0;
-    static constexpr QRgb kHaloColour = 0x292A68C0;
+    static constexpr QRgb kFocusColour = palette::kBrandBlue;
+    static constexpr QRgb kHaloColour = palette::kFocusHalo;
     static constexpr double kRadius = 12;
     static constexpr double kHalo = 3;
 

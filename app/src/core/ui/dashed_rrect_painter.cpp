@@ -1,5 +1,7 @@
 #include "core/ui/dashed_rrect_painter.h"
 
+#include "core/theme/app_palette.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -14,7 +16,7 @@ DashedRRectPainter::DashedRRectPainter(QRgb colour, double radius, double stroke
     , gap_(gap) {}
 
 const DashedRRectPainter &DashedRRectPainter::emptyStateFrame() {
-    static const DashedRRectPainter painter(0xFFE7EBF3, 22, 1.5, 6, 4);
+    static const DashedRRectPainter painter(palette::kHairline, 22, 1.5, 6, 4);
     return painter;
 }
 

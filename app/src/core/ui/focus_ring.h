@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/app_palette.h"
+
 #include <QRgb>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class FocusRing : public QWidget {
 public:
     static constexpr double kOutset = 4;
     static constexpr double kWidth = 2;
-    static constexpr QRgb kColour = 0x662A68C0;
+    static constexpr QRgb kColour = palette::kFocusRing;
 
     FocusRing(QWidget *target, double radius);
 

@@ -22,9 +22,9 @@ NoticeBanner::NoticeBanner(NoticeTone tone, const QString &title, const QString 
                            bool actionBusy, std::optional<LucideIcon> icon, QWidget *parent)
     : QWidget(parent)
     , tone_(tone)
-    , icon_(icon.value_or(NoticeColors::of(tone).icon)) {
+    , icon_(icon.value_or(NoticeColours::of(tone).icon)) {
     setObjectName(QStringLiteral("kit.noticeBanner"));
-    const NoticeColors &colours = NoticeColors::of(tone);
+    const NoticeColours &colours = NoticeColours::of(tone);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 12, 12);
     row->setSpacing(10);
@@ -66,7 +66,7 @@ void NoticeBanner::showEvent(QShowEvent *event) {
 }
 
 void NoticeBanner::paintEvent(QPaintEvent *) {
-    const NoticeColors &colours = NoticeColors::of(tone_);
+    const NoticeColours &colours = NoticeColours::of(tone_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(colours.border), 1));

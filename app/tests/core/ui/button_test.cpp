@@ -251,7 +251,7 @@ TEST(AppButtonTone, ColoursOfEveryTone) {
     };
     for (const ToneRow &row : rows) {
         SCOPED_TRACE(row.name);
-        const ToneColors &c = ToneColors::of(row.tone);
+        const ToneColours &c = ToneColours::of(row.tone);
         EXPECT_EQ(c.fill, row.fill);
         EXPECT_EQ(c.hoverFill, row.hover);
         EXPECT_EQ(c.pressedFill, row.pressed);
@@ -261,8 +261,8 @@ TEST(AppButtonTone, ColoursOfEveryTone) {
         EXPECT_EQ(toString(row.tone), std::string("AppButtonTone.") + row.name);
     }
     const BoxShadow second{0x1A1E3A6E, {0, 2}, 8, -2};
-    EXPECT_EQ(ToneColors::of(AppButtonTone::secondary).shadows[1], second);
-    EXPECT_EQ(ToneColors::of(AppButtonTone::secondary).hoverBorder, 0x290F172Au);
+    EXPECT_EQ(ToneColours::of(AppButtonTone::secondary).shadows[1], second);
+    EXPECT_EQ(ToneColours::of(AppButtonTone::secondary).hoverBorder, 0x290F172Au);
 }
 
 TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
@@ -272,14 +272,14 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
         ButtonMetrics m;
     };
     const Row rows[] = {
-        {AppButtonSize::small, "small", {36, 12, 13, 16, 8, 600, 6}},
-        {AppButtonSize::medium, "medium", {44, 16, 14, 18, 12, 600, 8}},
-        {AppButtonSize::large, "large", {48, 24, 15, 20, 12, 600, 8}},
-        {AppButtonSize::action, "action", {42, 18, 13, 15, 11, 800, 7}},
-        {AppButtonSize::row, "row", {43, 18, 14, 16, 12, 700, 8}},
-        {AppButtonSize::block, "block", {48, 22, 15, 18, 13, 700, 9}},
-        {AppButtonSize::link, "link", {37, 16, 14, 16, 12, 700, 6}},
-        {AppButtonSize::mini, "mini", {32, 11, 12, 13, 9, 800, 5}},
+        {AppButtonSize::small, "small", {36, 12, 13, 16, 8, 600, 6, 14, 14, 4}},
+        {AppButtonSize::medium, "medium", {44, 16, 14, 18, 12, 600, 8, 16, 16, 6}},
+        {AppButtonSize::large, "large", {48, 24, 15, 20, 12, 600, 8, 18, 18, 6}},
+        {AppButtonSize::action, "action", {42, 18, 13, 15, 11, 800, 7, 13, 13, 5}},
+        {AppButtonSize::row, "row", {43, 18, 14, 16, 12, 700, 8, 14, 14, 6}},
+        {AppButtonSize::block, "block", {48, 22, 15, 18, 13, 700, 9, 16, 16, 7}},
+        {AppButtonSize::link, "link", {37, 16, 14, 16, 12, 700, 6, 14, 14, 4}},
+        {AppButtonSize::mini, "mini", {32, 11, 12, 13, 9, 800, 5, 11, 11, 3}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -291,6 +291,9 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
         EXPECT_EQ(m.radius, row.m.radius);
         EXPECT_EQ(m.weight, row.m.weight);
         EXPECT_EQ(m.gap, row.m.gap);
+        EXPECT_EQ(m.spinnerSize, row.m.iconSize - 2);
+        EXPECT_EQ(m.trailingIconSize, row.m.iconSize - 2);
+        EXPECT_EQ(m.trailingGap, row.m.gap - 2);
         EXPECT_EQ(toString(row.size), std::string("AppButtonSize.") + row.name);
 
         AppButton button(

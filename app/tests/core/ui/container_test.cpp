@@ -81,9 +81,9 @@ TEST(NoticeBanner, ToneChoosesTheActionToneAndTheIcon) {
         EXPECT_EQ(banner.actionButton()->tone(), row.action);
         EXPECT_EQ(banner.actionButton()->size(), AppButtonSize::small);
         EXPECT_EQ(banner.shownIcon().codePoint, row.icon);
-        EXPECT_EQ(NoticeColors::of(row.tone).background, row.background);
+        EXPECT_EQ(NoticeColours::of(row.tone).background, row.background);
         EXPECT_EQ(banner.messageLabel(), nullptr) << "an empty message shows the title alone";
-        EXPECT_EQ(banner.titleLabel()->textStyle().colour, NoticeColors::of(row.tone).foreground);
+        EXPECT_EQ(banner.titleLabel()->textStyle().colour, NoticeColours::of(row.tone).foreground);
     }
     NoticeBanner custom(NoticeTone::info, QStringLiteral("T"), QStringLiteral("Body"), std::nullopt,
                         {}, false, LucideIcon{LucideIcon::kInbox});
