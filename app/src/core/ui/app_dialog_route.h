@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/theme/app_palette.h"
-
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
@@ -26,7 +24,6 @@ class AppDialogRoute : public QWidget {
 
 public:
     using Builder = std::function<QWidget *()>;
-    static constexpr QRgb kScrim = palette::kScrim;
 
     AppDialogRoute(QWidget *card, QImage behind);
 

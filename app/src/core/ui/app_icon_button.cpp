@@ -1,7 +1,5 @@
 #include "core/ui/app_icon_button.h"
 
-#include "core/theme/app_palette.h"
-
 #include <QPainter>
 #include <cmath>
 
@@ -10,10 +8,11 @@ namespace quorlan {
 AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
                              QRgb colour, QWidget *parent)
     : Pressable(parent)
+    , style_(IconButtonStyle::standard())
     , icon_(icon)
     , side_(side)
     , colour_(colour) {
-    setFocusRingRadius(kRingRadius);
+    setFocusRingRadius(style_.radius);
     setSemanticLabel(tooltip);
     setExcludeSemantics(true);
     setToolTip(tooltip);
@@ -23,11 +22,11 @@ AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &t
 }
 
 double AppIconButton::iconSize() const {
-    return std::min(0.56 * side_, kMaxIconSize);
+    return std::min(style_.iconShare * side_, style_.maxIconSize);
 }
 
 QRgb AppIconButton::iconColour() const {
-    return state().hovered ? palette::kInk : colour_;
+    return state().hovered ? style_.hoverIcon : colour_;
 }
 
 QSize AppIconButton::sizeHint() const {
@@ -40,9 +39,8 @@ void AppIconButton::paintContent(QPainter &painter, const PressableState &state)
     const QRectF box(0, 0, side_, side_);
     if (state.pressed || state.hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
-        painter.drawRoundedRect(box, kRingRadius, kRingRadius);
+        painter.setBrush(QColor::fromRgba(state.pressed ? style_.pressFill : style_.hoverFill));
+        painter.drawRoundedRect(box, style_.radius, style_.radius);
     }
     icon_.paint(painter, box, iconSize(), iconColour());
 }

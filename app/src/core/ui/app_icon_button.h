@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/lucide_icon.h"
+#include "core/ui/icon_button_style.h"
 #include "core/ui/pressable.h"
 
 namespace quorlan {
@@ -10,9 +11,6 @@ class AppIconButton : public Pressable {
     Q_OBJECT
 
 public:
-    static constexpr double kRingRadius = 8;
-    static constexpr double kMaxIconSize = 20;
-
     AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
                   QRgb colour, QWidget *parent = nullptr);
 
@@ -20,7 +18,8 @@ public:
     double side() const { return side_; }
     double iconSize() const;
     QRgb iconColour() const;
-    double opacity() const { return hasTapHandler() ? 1.0 : 0.4; }
+    double opacity() const { return hasTapHandler() ? 1.0 : style_.disabledOpacity; }
+    const IconButtonStyle &style() const { return style_; }
 
     QSize sizeHint() const override;
 
@@ -28,6 +27,7 @@ protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
 
 private:
+    const IconButtonStyle &style_;
     LucideIcon icon_;
     double side_;
     QRgb colour_;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/theme/lucide_icon.h"
+#include "core/ui/link_button_style.h"
 #include "core/ui/pressable.h"
 
 namespace quorlan {
@@ -12,13 +13,12 @@ class AppLinkButton : public Pressable {
     Q_OBJECT
 
 public:
-    static constexpr double kRingRadius = 8;
-
     AppLinkButton(const QString &label, TapHandler onTap, LucideIcon icon,
                   QRgb colour = palette::kMuted, double fontSize = 12, QWidget *parent = nullptr);
 
     QString label() const { return label_; }
     QRgb currentColour() const;
+    const LinkButtonStyle &style() const { return style_; }
 
     QSize sizeHint() const override;
 
@@ -26,6 +26,7 @@ protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
 
 private:
+    const LinkButtonStyle &style_;
     QFont labelFont() const;
 
     QString label_;

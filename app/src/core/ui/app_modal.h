@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/lucide_icon.h"
+#include "core/ui/modal_style.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -31,8 +32,6 @@ public:
         QMargins bodyPadding{20, 18, 20, 20};
     };
 
-    static constexpr double kRadius = 16;
-
     AppModal(const QString &title, QWidget *body, std::function<void()> onClose, Options options,
              QWidget *parent = nullptr);
 
@@ -43,6 +42,7 @@ public:
     ClampedLabel *titleLabel() const { return title_; }
     AppIconButton *closeButton() const { return close_; }
     QWidget *body() const { return body_; }
+    const ModalStyle &style() const { return style_; }
 
     // The card's place inside an area of the given size.
     QRect placeIn(const QSize &area) const;
@@ -51,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    const ModalStyle &style_;
     Options options_;
     ClampedLabel *title_;
     AppIconButton *close_;

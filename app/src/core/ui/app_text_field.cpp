@@ -1,6 +1,5 @@
 #include "core/ui/app_text_field.h"
 
-#include "core/theme/app_palette.h"
 #include "core/theme/app_text.h"
 #include "core/ui/app_icon_button.h"
 #include "core/ui/box_shadow.h"
@@ -14,13 +13,9 @@
 
 namespace quorlan {
 
-namespace {
-const std::vector<BoxShadow> kRestShadow{{0x0A0F172A, {0, 1}, 2, 0}};
-constexpr double kIconSize = 18;
-} // namespace
-
 AppTextField::AppTextField(Options options, QWidget *parent)
     : QWidget(parent)
+    , style_(TextFieldStyle::standard())
     , options_(std::move(options))
     , editor_(new HintedLineEdit) {
     setObjectName(QStringLiteral("kit.textField"));
@@ -50,22 +45,23 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     editor_->setHintLook(hintFont, look.iconAndHint);
     QPalette colours = editor_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, QColor::fromRgba(palette::kInk));
-    colours.setColor(QPalette::Highlight, QColor::fromRgba(palette::kSelection));
-    colours.setColor(QPalette::HighlightedText, QColor::fromRgba(palette::kInk));
+    colours.setColor(QPalette::Text, QColor::fromRgba(style_.text));
+    colours.setColor(QPalette::Highlight, QColor::fromRgba(style_.selection));
+    colours.setColor(QPalette::HighlightedText, QColor::fromRgba(style_.text));
     editor_->setPalette(colours);
     editor_->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 8, 0);
-    row->setSpacing(10);
-    row->addWidget(new IconView(options_.icon, kIconSize, look.iconAndHint));
+    row->setContentsMargins(style_.padding);
+    row->setSpacing(style_.spacing);
+    row->addWidget(new IconView(options_.icon, style_.iconSize, look.iconAndHint));
     row->addWidget(editor_, 1);
     if (options_.trailing != nullptr) {
         row->addWidget(options_.trailing);
     } else if (options_.onClear) {
-        clear_ = new AppIconButton(LucideIcon{LucideIcon::kClose}, options_.onClear,
-                                   QStringLiteral("Clear search"), 28, look.iconAndHint);
+        clear_ =
+            new AppIconButton(LucideIcon{LucideIcon::kClose}, options_.onClear,
+                              QStringLiteral("Clear search"), style_.clearSide, look.iconAndHint);
         clear_->setObjectName(QStringLiteral("kit.textField.clear"));
         row->addWidget(clear_);
     }
@@ -99,7 +95,7 @@ void AppTextField::setText(const QString &text) {
 }
 
 QRgb AppTextField::currentBorder() const {
-    return focused_ ? kFocusColour : FieldLookValues::of(options_.look).border;
+    return focused_ ? style_.focusBorder : FieldLookValues::of(options_.look).border;
 }
 
 bool AppTextField::showsShadow() const {
@@ -148,18 +144,21 @@ void AppTextField::paintEvent(QPaintEvent *) {
     const FieldLookValues &look = FieldLookValues::of(options_.look);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kHalo, kHalo, -kHalo, -kHalo);
+    const double halo = style_.halo;
+    const double radius = style_.radius;
+    const QRectF box = QRectF(rect()).adjusted(halo, halo, -halo, -halo);
     if (focused_) {
-        painter.setPen(QPen(QColor::fromRgba(kHaloColour), kHalo));
+        painter.setPen(QPen(QColor::fromRgba(style_.focusHalo), halo));
         painter.setBrush(Qt::NoBrush);
-        const double out = kHalo / 2;
-        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), kRadius + out, kRadius + out);
+        const double out = halo / 2;
+        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), radius + out, radius + out);
     } else if (look.shadow) {
-        BoxShadow::paint(painter, kRestShadow, box, kRadius);
+        BoxShadow::paint(painter, style_.restShadow, box, radius);
     }
-    painter.setPen(QPen(QColor::fromRgba(currentBorder()), focused_ ? 1.5 : 1));
+    painter.setPen(QPen(QColor::fromRgba(currentBorder()),
+                        focused_ ? style_.focusBorderWidth : style_.borderWidth));
     painter.setBrush(QColor::fromRgba(look.fill));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 } // namespace quorlan

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/theme/app_palette.h"
 #include "core/theme/lucide_icon.h"
 #include "core/ui/app_field_look.h"
 #include "core/ui/hinted_line_edit.h"
+#include "core/ui/text_field_style.h"
 
 #include <QWidget>
 #include <functional>
@@ -39,11 +39,6 @@ public:
         QWidget *trailing = nullptr; // shown at the end, before any clear button
     };
 
-    static constexpr QRgb kFocusColour = palette::kBrandBlue;
-    static constexpr QRgb kHaloColour = palette::kFocusHalo;
-    static constexpr double kRadius = 12;
-    static constexpr double kHalo = 3;
-
     explicit AppTextField(Options options, QWidget *parent = nullptr);
 
     HintedLineEdit *editor() const { return editor_; }
@@ -51,6 +46,7 @@ public:
     void setText(const QString &text);
 
     AppFieldLook look() const { return options_.look; }
+    const TextFieldStyle &style() const { return style_; }
     bool isFocused() const { return focused_; }
     QRgb currentBorder() const;
     bool showsHalo() const { return focused_; }
@@ -65,6 +61,7 @@ protected:
 private:
     void refreshTrailing();
 
+    const TextFieldStyle &style_;
     Options options_;
     HintedLineEdit *editor_;
     AppIconButton *clear_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ui/filter_option.h"
 #include "core/ui/pressable.h"
+#include "core/ui/segment_style.h"
 
 namespace quorlan {
 
@@ -11,13 +12,12 @@ class FilterSegment : public Pressable {
     Q_OBJECT
 
 public:
-    static constexpr double kRadius = 8;
-
     FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent = nullptr);
 
     const FilterOption &option() const { return option_; }
     QRgb textColour() const;
     std::optional<QRgb> background() const;
+    const SegmentStyle &style() const { return style_; }
 
     QSize sizeHint() const override;
 
@@ -25,6 +25,7 @@ protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
 
 private:
+    const SegmentStyle &style_;
     QFont labelFont() const;
     QFont countFont() const;
 

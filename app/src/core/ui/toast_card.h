@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/toast.h"
+#include "core/ui/toast_style.h"
 
 #include <QWidget>
 
@@ -15,15 +16,6 @@ class ToastCard : public QWidget {
     Q_OBJECT
 
 public:
-    struct Look {
-        QRgb fill;
-        QRgb border;
-    };
-    static Look lookOf(ToastTone tone);
-    static constexpr double kRadius = 14;
-    // Room around the drawn card for its shadow.
-    static constexpr int kShadowRoom = 10;
-
     ToastCard(const Toast &toast, const QString &title, QWidget *parent = nullptr);
 
     // Shows another toast in this card: texts, look and announcement change
@@ -31,6 +23,9 @@ public:
     void setToast(const Toast &toast, const QString &title);
 
     const Toast &toast() const { return toast_; }
+    const ToastStyle &style() const { return style_; }
+    // The fill and border of the card's current tone.
+    const ToastStyle::Tone &tone() const;
     StyledLabel *titleLabel() const { return title_; }
     StyledLabel *messageLabel() const { return message_; }
 
@@ -41,6 +36,7 @@ protected:
 private:
     void announce();
 
+    const ToastStyle &style_;
     Toast toast_;
     StyledLabel *title_;
     StyledLabel *message_;

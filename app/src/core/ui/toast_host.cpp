@@ -29,7 +29,8 @@ QString ToastHost::titleFor(ToastTone tone) {
 }
 
 int ToastHost::cardWidth() const {
-    return static_cast<int>(std::min(kWidthShare * width(), double(kMaxCardWidth)));
+    const ToastStyle &style = ToastStyle::standard();
+    return static_cast<int>(std::min(style.widthShare * width(), double(style.maxWidth)));
 }
 
 void ToastHost::refresh() {
@@ -52,11 +53,13 @@ void ToastHost::place() {
     if (card_ == nullptr)
         return;
     const int width = cardWidth();
-    const int outer = width + 2 * ToastCard::kShadowRoom;
+    const ToastStyle &style = card_->style();
+    const int room = style.shadowRoom;
+    const int outer = width + 2 * room;
     const int height = card_->layout()->totalHeightForWidth(outer);
     // Fixed top; a longer message grows the card downwards.
-    card_->setGeometry(this->width() - kInset - width - ToastCard::kShadowRoom,
-                       kInset - ToastCard::kShadowRoom / 2, outer, height);
+    card_->setGeometry(this->width() - style.inset - width - room, style.inset - room / 2, outer,
+                       height);
 }
 
 void ToastHost::resizeEvent(QResizeEvent *event) {

@@ -17,10 +17,6 @@ class ToastHost : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxCardWidth = 420;
-    static constexpr double kWidthShare = 0.92;
-    static constexpr int kInset = 16;
-
     ToastHost(ToastController &controller, QWidget *content, QWidget *parent = nullptr);
 
     QWidget *content() const { return content_; }

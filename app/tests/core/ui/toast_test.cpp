@@ -67,10 +67,13 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(host.cardWidth(), 276);
-    EXPECT_EQ(card->width(), 276 + 2 * ToastCard::kShadowRoom);
+    const ToastStyle &style = ToastStyle::standard();
+    EXPECT_EQ(card->width(), 276 + 2 * style.shadowRoom);
     EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Notice"));
     EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("The PDF was saved."));
-    EXPECT_EQ(card->geometry().right() + 1 - ToastCard::kShadowRoom, 300 - ToastHost::kInset);
+    EXPECT_EQ(card->geometry().right() + 1 - style.shadowRoom, 300 - style.inset);
+    EXPECT_EQ(style.inset, 16);
+    EXPECT_EQ(card->tone().fill, 0xFFF0F6FFu) << "success: pale blue";
 
     host.resize(1000, 700);
     EXPECT_EQ(host.cardWidth(), 420);
