@@ -1,7 +1,5 @@
 #include "core/ui/app_dialog.h"
 
-#include "core/theme/app_palette.h"
-#include "core/theme/app_text.h"
 #include "core/theme/styled_label.h"
 #include "core/ui/app_dialog_route.h"
 #include "core/ui/app_icon_button.h"
@@ -11,8 +9,7 @@ namespace quorlan {
 namespace {
 
 StyledLabel *bodyLabel(const QString &text) {
-    auto *label =
-        new StyledLabel(text, AppText::body().withWeight(400).withColour(palette::kMuted));
+    auto *label = new StyledLabel(text, ModalStyle::standard().subtitle);
     label->setObjectName(QStringLiteral("kit.dialog.body"));
     label->setWordWrap(true);
     return label;

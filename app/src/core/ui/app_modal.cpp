@@ -1,6 +1,5 @@
 #include "core/ui/app_modal.h"
 
-#include "core/theme/app_palette.h"
 #include "core/theme/app_text.h"
 #include "core/ui/app_icon_button.h"
 #include "core/ui/box_shadow.h"
@@ -71,8 +70,7 @@ AppModal::AppModal(const QString &title, QWidget *body, std::function<void()> on
     title_->setObjectName(QStringLiteral("kit.modal.title"));
     titles->addWidget(title_);
     if (options_.subtitle) {
-        auto *subtitle = new StyledLabel(
-            *options_.subtitle, AppText::body().withWeight(400).withColour(palette::kMuted));
+        auto *subtitle = new StyledLabel(*options_.subtitle, style_.subtitle);
         subtitle->setObjectName(QStringLiteral("kit.modal.subtitle"));
         subtitle->setWordWrap(true);
         titles->addWidget(subtitle);

@@ -1,6 +1,6 @@
 #include "core/ui/dashed_rrect_painter.h"
 
-#include "core/theme/app_palette.h"
+#include "core/ui/empty_state_style.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -16,7 +16,9 @@ DashedRRectPainter::DashedRRectPainter(QRgb colour, double radius, double stroke
     , gap_(gap) {}
 
 const DashedRRectPainter &DashedRRectPainter::emptyStateFrame() {
-    static const DashedRRectPainter painter(palette::kHairline, 22, 1.5, 6, 4);
+    const EmptyStateStyle &style = EmptyStateStyle::standard();
+    static const DashedRRectPainter painter(style.frame, style.radius, style.frameWidth, style.dash,
+                                            style.dashGap);
     return painter;
 }
 

@@ -1,6 +1,7 @@
 #include "core/ui/modal_style.h"
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_text.h"
 
 namespace quorlan {
 
@@ -14,6 +15,7 @@ const ModalStyle &ModalStyle::standard() {
         .headerSpacing = 12,
         .titleSpacing = 2,
         .maxTitleLines = 4,
+        .subtitle = AppText::body().withWeight(400).withColour(palette::kMuted),
         .tileSide = 36,
         .tileRadius = 10,
         .tileIconSize = 18,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/text_style.h"
 #include "core/ui/box_shadow.h"
 
 #include <QMargins>
@@ -19,6 +20,7 @@ struct ModalStyle {
     int headerSpacing;
     int titleSpacing; // between the title and the subtitle
     int maxTitleLines;
+    TextStyle subtitle; // also the body text of AppDialog
     int tileSide;
     double tileRadius;
     double tileIconSize;
