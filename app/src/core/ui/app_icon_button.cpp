@@ -6,9 +6,9 @@
 namespace quorlan {
 
 AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
-                             QRgb colour, QWidget *parent)
+                             QRgb colour, const IconButtonStyle &style, QWidget *parent)
     : Pressable(parent)
-    , style_(IconButtonStyle::standard())
+    , style_(style)
     , icon_(icon)
     , side_(side)
     , colour_(colour) {

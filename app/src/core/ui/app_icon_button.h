@@ -7,12 +7,15 @@
 namespace quorlan {
 
 // A square icon button with a tooltip, which is also its spoken label.
+// Its look is a IconButtonStyle, kept by reference: a variant is another
+// long-lived instance, never a temporary.
 class AppIconButton : public Pressable {
     Q_OBJECT
 
 public:
     AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
-                  QRgb colour, QWidget *parent = nullptr);
+                  QRgb colour, const IconButtonStyle &style = IconButtonStyle::standard(),
+                  QWidget *parent = nullptr);
 
     LucideIcon icon() const { return icon_; }
     double side() const { return side_; }

@@ -9,9 +9,9 @@
 namespace quorlan {
 
 AppLinkButton::AppLinkButton(const QString &label, TapHandler onTap, LucideIcon icon, QRgb colour,
-                             double fontSize, QWidget *parent)
+                             double fontSize, const LinkButtonStyle &style, QWidget *parent)
     : Pressable(parent)
-    , style_(LinkButtonStyle::standard())
+    , style_(style)
     , label_(label)
     , icon_(icon)
     , colour_(colour)

@@ -9,12 +9,16 @@ namespace quorlan {
 
 // A small text link with an icon. Disabled, it keeps full opacity and only
 // stops reacting.
+// Its look is a LinkButtonStyle, kept by reference: a variant is another
+// long-lived instance, never a temporary.
 class AppLinkButton : public Pressable {
     Q_OBJECT
 
 public:
     AppLinkButton(const QString &label, TapHandler onTap, LucideIcon icon,
-                  QRgb colour = palette::kMuted, double fontSize = 12, QWidget *parent = nullptr);
+                  QRgb colour = palette::kMuted, double fontSize = 12,
+                  const LinkButtonStyle &style = LinkButtonStyle::standard(),
+                  QWidget *parent = nullptr);
 
     QString label() const { return label_; }
     QRgb currentColour() const;

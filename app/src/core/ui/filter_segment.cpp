@@ -9,9 +9,10 @@
 
 namespace quorlan {
 
-FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent)
+FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap,
+                             const SegmentStyle &style, QWidget *parent)
     : Pressable(parent)
-    , style_(SegmentStyle::standard())
+    , style_(style)
     , option_(std::move(option)) {
     setFocusRingRadius(style_.radius);
     setObjectName(QStringLiteral("kit.segment.") + option_.value.toString());

@@ -8,11 +8,14 @@ namespace quorlan {
 
 // One segment of a SegmentedFilter: muted text that darkens on hover, or
 // white on the brand blue when selected.
+// Its look is a SegmentStyle, kept by reference: a variant is another
+// long-lived instance, never a temporary.
 class FilterSegment : public Pressable {
     Q_OBJECT
 
 public:
-    FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent = nullptr);
+    FilterSegment(FilterOption option, bool selected, TapHandler onTap,
+                  const SegmentStyle &style = SegmentStyle::standard(), QWidget *parent = nullptr);
 
     const FilterOption &option() const { return option_; }
     QRgb textColour() const;

@@ -325,6 +325,30 @@ TEST(AppIconButton, IconSizeIsCappedAndDisabledIsFaded) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST(AppIconButton, AVariantIsAnotherStyleInstance) {
+    static const IconButtonStyle roomy = [] {
+        IconButtonStyle style = IconButtonStyle::standard();
+        style.radius = 12;
+        style.maxIconSize = 24;
+        style.hoverIcon = 0xFF2A68C0;
+        style.disabledOpacity = 0.5;
+        return style;
+    }();
+    AppIconButton button(
+        LucideIcon{LucideIcon::kClose}, [] {}, QStringLiteral("Close"), 48, 0xFF64748B, roomy);
+    AppIconButton plain(LucideIcon{LucideIcon::kClose}, {}, QStringLiteral("Close"), 48,
+                        0xFF64748B);
+    EXPECT_EQ(button.iconSize(), 24);
+    EXPECT_EQ(plain.iconSize(), 20);
+    EXPECT_EQ(button.focusRing()->radius(), 12);
+    EXPECT_EQ(plain.focusRing()->radius(), 8);
+    button.show();
+    hover(&button);
+    EXPECT_EQ(button.iconColour(), 0xFF2A68C0u);
+    button.setOnTap({});
+    EXPECT_EQ(button.opacity(), 0.5);
+}
+
 TEST(AppLinkButton, DarkensOnHoverAndStaysOpaqueWhenDisabled) {
     int taps = 0;
     AppLinkButton link(
