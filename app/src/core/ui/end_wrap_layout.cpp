@@ -106,13 +106,14 @@ int EndWrapLayout::arrange(const QRect &area, bool apply) const {
         lineHeight = 0;
     };
 
+    const int room = std::max(0, area.width());
     for (QLayoutItem *item : items_) {
         if (item->isEmpty())
             continue;
         QSize size = item->sizeHint().boundedTo(item->maximumSize());
-        size.setWidth(std::min(size.width(), area.width()));
+        size.setWidth(std::min(size.width(), room));
         const int needed = line.empty() ? size.width() : lineWidth + spacing_ + size.width();
-        if (!line.empty() && needed > area.width())
+        if (!line.empty() && needed > room)
             finishLine();
         lineWidth = line.empty() ? size.width() : lineWidth + spacing_ + size.width();
         lineHeight = std::max(lineHeight, size.height());

@@ -120,7 +120,8 @@ TEST_F(ButtonTest, TheFocusRingShowsOnKeyboardFocusOnly) {
     EXPECT_EQ(ring->parentWidget(), &window) << "drawn beside the button, not clipped by it";
     EXPECT_EQ(ring->geometry(), first->geometry().adjusted(-4, -4, 4, 4));
     EXPECT_EQ(ring->ringRadius(), 12 + 4);
-    EXPECT_EQ(FocusRing::kColour, 0x662A68C0u);
+    EXPECT_EQ(ring->style().colour, 0x662A68C0u);
+    EXPECT_EQ(ring->style().width, 2);
 
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_TRUE(second->hasFocus());
