@@ -23,9 +23,10 @@ const ToastStyle::Tone &ToastCard::tone() const {
     return style_.info;
 }
 
-ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
+ToastCard::ToastCard(const Toast &toast, const QString &title, const ToastStyle &style,
+                     QWidget *parent)
     : QWidget(parent)
-    , style_(ToastStyle::standard())
+    , style_(style)
     , toast_(toast) {
     setObjectName(QStringLiteral("kit.toast"));
     // The card sets the default text style for what it holds.

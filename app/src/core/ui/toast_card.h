@@ -16,7 +16,8 @@ class ToastCard : public QWidget {
     Q_OBJECT
 
 public:
-    ToastCard(const Toast &toast, const QString &title, QWidget *parent = nullptr);
+    ToastCard(const Toast &toast, const QString &title,
+              const ToastStyle &style = ToastStyle::standard(), QWidget *parent = nullptr);
 
     // Shows another toast in this card: texts, look and announcement change
     // in place, so the card keeps its place in the widget tree.

@@ -8,9 +8,11 @@
 
 namespace quorlan {
 
-ToastHost::ToastHost(ToastController &controller, QWidget *content, QWidget *parent)
+ToastHost::ToastHost(ToastController &controller, QWidget *content, const ToastStyle &style,
+                     QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
+    , style_(style)
     , content_(content) {
     setObjectName(QStringLiteral("kit.toastHost"));
     auto *layout = new QVBoxLayout(this);
@@ -29,8 +31,7 @@ QString ToastHost::titleFor(ToastTone tone) {
 }
 
 int ToastHost::cardWidth() const {
-    const ToastStyle &style = ToastStyle::standard();
-    return static_cast<int>(std::min(style.widthShare * width(), double(style.maxWidth)));
+    return static_cast<int>(std::min(style_.widthShare * width(), double(style_.maxWidth)));
 }
 
 void ToastHost::refresh() {
@@ -41,7 +42,7 @@ void ToastHost::refresh() {
         return;
     }
     if (card_ == nullptr)
-        card_ = new ToastCard(*toast, titleFor(toast->tone), this);
+        card_ = new ToastCard(*toast, titleFor(toast->tone), style_, this);
     else
         card_->setToast(*toast, titleFor(toast->tone));
     place();
@@ -53,12 +54,11 @@ void ToastHost::place() {
     if (card_ == nullptr)
         return;
     const int width = cardWidth();
-    const ToastStyle &style = card_->style();
-    const int room = style.shadowRoom;
+    const int room = style_.shadowRoom;
     const int outer = width + 2 * room;
     const int height = card_->layout()->totalHeightForWidth(outer);
     // Fixed top; a longer message grows the card downwards.
-    card_->setGeometry(this->width() - style.inset - width - room, style.inset - room / 2, outer,
+    card_->setGeometry(this->width() - style_.inset - width - room, style_.inset - room / 2, outer,
                        height);
 }
 

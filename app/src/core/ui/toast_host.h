@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/toast.h"
+#include "core/ui/toast_style.h"
 
 #include <QWidget>
 
@@ -17,7 +18,8 @@ class ToastHost : public QWidget {
     Q_OBJECT
 
 public:
-    ToastHost(ToastController &controller, QWidget *content, QWidget *parent = nullptr);
+    ToastHost(ToastController &controller, QWidget *content,
+              const ToastStyle &style = ToastStyle::standard(), QWidget *parent = nullptr);
 
     QWidget *content() const { return content_; }
     // The card, or null while nothing is shown.
@@ -35,6 +37,7 @@ private:
     void place();
 
     ToastController &controller_;
+    const ToastStyle &style_;
     QWidget *content_;
     ToastCard *card_ = nullptr;
 };
