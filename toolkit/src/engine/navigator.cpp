@@ -103,12 +103,21 @@ QCoro::Task<QVariant> Navigator::pushModal(const QString &name, QVariant argumen
     co_return co_await ResultAwaiter(std::move(slot));
 }
 
+QCoro::Task<QVariant> Navigator::pushModal(QWidget *content, ModalOptions options) {
+    auto slot = pushContent(QString(), content, true, options).slot;
+    co_return co_await ResultAwaiter(std::move(slot));
+}
+
 Navigator::Route &Navigator::pushRoute(const QString &name, const QVariant &arguments, bool modal,
                                        const ModalOptions &options) {
     const auto builder = m_builders.find(name);
     if (builder == m_builders.end())
         throw std::invalid_argument("no route named " + name.toStdString());
-    QWidget *content = builder->second(arguments);
+    return pushContent(name, builder->second(arguments), modal, options);
+}
+
+Navigator::Route &Navigator::pushContent(const QString &name, QWidget *content, bool modal,
+                                         const ModalOptions &options) {
     auto route = std::make_unique<Route>();
     route->name = name;
     route->modal = modal;

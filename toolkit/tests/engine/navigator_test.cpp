@@ -94,6 +94,29 @@ TEST_F(NavigatorTest, BarrierTapDismissesWithNullUnlessTheModalForbidsIt) {
     EXPECT_EQ(kept.value->toString(), QStringLiteral("chosen"));
 }
 
+TEST_F(NavigatorTest, AnAnonymousModalNeedsNoRouteAndReturnsItsResult) {
+    auto *content = new QLabel(QStringLiteral("one-off"));
+    content->setMinimumSize(100, 60);
+    Outcome outcome;
+    awaitInto(navigator.pushModal(content), outcome);
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_TRUE(navigator.currentRouteName().isEmpty());
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_EQ(content->geometry().center(), navigator.rect().center());
+
+    EXPECT_TRUE(navigator.pop(7));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_EQ(outcome.value->toInt(), 7);
+    EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("home"));
+
+    Outcome dismissed;
+    awaitInto(navigator.pushModal(new QLabel, {.barrierDismissible = true}), dismissed);
+    QTest::mouseClick(navigator.currentRouteWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return dismissed.value.has_value(); }));
+    EXPECT_FALSE(dismissed.value->isValid());
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
 TEST_F(NavigatorTest, ResetSettlesEveryPendingRouteWithNull) {
     Outcome first, second;
     awaitInto(navigator.push(QStringLiteral("details")), first);

@@ -1,7 +1,6 @@
 #include "uikit/controls/app_button.h"
 
 #include "uikit/controls/app_spinner.h"
-#include "uikit/controls/focus_ring.h"
 #include "uikit/theme/app_text.h"
 
 #include <QFontMetricsF>
@@ -16,8 +15,8 @@ AppButton::AppButton(const QString &label, TapHandler onTap, AppButtonTone tone,
     , label_(label)
     , tone_(tone)
     , size_(size)
-    , spinner_(new AppSpinner(ButtonMetrics::of(size).iconSize - 2, colours().text, this))
-    , ring_(new FocusRing(this, ButtonMetrics::of(size).radius)) {
+    , spinner_(new AppSpinner(ButtonMetrics::of(size).spinnerSize, colours().text, this)) {
+    setFocusRingRadius(metrics().radius);
     spinner_->hide();
     setExcludeSemantics(true);
     setSemanticLabel(label);
@@ -58,9 +57,8 @@ void AppButton::setTone(AppButtonTone tone) {
 void AppButton::setSize(AppButtonSize size) {
     size_ = size;
     delete spinner_;
-    spinner_ = new AppSpinner(metrics().iconSize - 2, colours().text, this);
-    delete ring_;
-    ring_ = new FocusRing(this, metrics().radius);
+    spinner_ = new AppSpinner(metrics().spinnerSize, colours().text, this);
+    setFocusRingRadius(metrics().radius);
     relayout();
 }
 
@@ -116,12 +114,12 @@ namespace {
 
 double leadWidth(const ButtonMetrics &m, bool busy, bool hasLeading) {
     if (busy)
-        return m.iconSize - 2 + m.gap;
+        return m.spinnerSize + m.gap;
     return hasLeading ? m.iconSize + m.gap : 0;
 }
 
 double trailWidth(const ButtonMetrics &m, bool busy, bool hasTrailing) {
-    return !busy && hasTrailing ? m.gap - 2 + m.iconSize - 2 : 0;
+    return !busy && hasTrailing ? m.trailingGap + m.trailingIconSize : 0;
 }
 
 } // namespace
@@ -162,7 +160,7 @@ void AppButton::relayout() {
     setFixedHeight(static_cast<int>(metrics().height));
     updateGeometry();
     const QRectF content = contentRect();
-    const double side = metrics().iconSize - 2;
+    const double side = metrics().spinnerSize;
     spinner_->move(static_cast<int>(std::round(content.left())),
                    static_cast<int>(std::round((metrics().height - side) / 2)));
     spinner_->setVisible(busy_);
@@ -174,13 +172,9 @@ void AppButton::resizeEvent(QResizeEvent *event) {
     relayout();
 }
 
-void AppButton::onStateChanged() {
-    ring_->setFocused(state().focused);
-}
-
 void AppButton::paintContent(QPainter &painter, const PressableState &) {
     const ButtonMetrics &m = metrics();
-    const ToneColors &c = colours();
+    const ToneColours &c = colours();
     const QRectF box(0, 0, width(), m.height);
     painter.setOpacity(opacity());
     if (isLive())
@@ -199,7 +193,7 @@ void AppButton::paintContent(QPainter &painter, const PressableState &) {
     const QRectF content = contentRect();
     double x = content.left();
     if (busy_) {
-        x += m.iconSize - 2 + m.gap; // the spinner child sits here
+        x += m.spinnerSize + m.gap; // the spinner child sits here
     } else if (leading_) {
         leading_->paint(painter, QRectF(x, 0, m.iconSize, m.height), m.iconSize, c.text);
         x += m.iconSize + m.gap;
@@ -211,8 +205,9 @@ void AppButton::paintContent(QPainter &painter, const PressableState &) {
     painter.drawText(QRectF(x, 0, textWidth + 1, m.height), Qt::AlignLeft | Qt::AlignVCenter, text);
     x += textWidth;
     if (!busy_ && trailing_) {
-        x += m.gap - 2;
-        trailing_->paint(painter, QRectF(x, 0, m.iconSize - 2, m.height), m.iconSize - 2, c.text);
+        x += m.trailingGap;
+        trailing_->paint(painter, QRectF(x, 0, m.trailingIconSize, m.height), m.trailingIconSize,
+                         c.text);
     }
 }
 

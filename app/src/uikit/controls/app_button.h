@@ -10,7 +10,6 @@
 namespace quorlan {
 
 class AppSpinner;
-class FocusRing;
 
 // The labelled kit button in eight tones and eight sizes. While busy it
 // shows a spinner and cannot be pressed; without a handler (and not busy)
@@ -39,7 +38,7 @@ public:
     AppButtonSize size() const { return size_; }
     bool isBusy() const { return busy_; }
     bool isLive() const { return hasHandler_ || busy_; }
-    const ToneColors &colours() const { return ToneColors::of(tone_); }
+    const ToneColours &colours() const { return ToneColours::of(tone_); }
     const ButtonMetrics &metrics() const { return ButtonMetrics::of(size_); }
 
     // The colours drawn for the current state.
@@ -51,14 +50,12 @@ public:
     // Where the content row starts and ends (centred in the box).
     QRectF contentRect() const;
     AppSpinner *spinner() const { return spinner_; }
-    FocusRing *focusRing() const { return ring_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintContent(QPainter &painter, const PressableState &state) override;
-    void onStateChanged() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -78,7 +75,6 @@ private:
     std::optional<QString> busyLabel_;
     bool fullWidth_ = false;
     AppSpinner *spinner_;
-    FocusRing *ring_;
 };
 
 } // namespace quorlan

@@ -16,6 +16,11 @@ struct ButtonMetrics {
     double radius;
     int weight;
     double gap;
+    // The busy spinner and the trailing icon are a little smaller than the
+    // leading icon, and the trailing icon sits a little closer to the label.
+    double spinnerSize;
+    double trailingIconSize;
+    double trailingGap;
 
     static const ButtonMetrics &of(AppButtonSize size);
 };

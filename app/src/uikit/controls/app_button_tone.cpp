@@ -8,9 +8,9 @@ namespace quorlan {
 
 using namespace palette;
 
-const ToneColors &ToneColors::of(AppButtonTone tone) {
+const ToneColours &ToneColours::of(AppButtonTone tone) {
     // Note resit: its hover fill is lighter than its fill.
-    static const std::array<ToneColors, 8> table{{
+    static const std::array<ToneColours, 8> table{{
         {kBrandBlue,
          0xFF21539E,
          0xFF1B4683,
@@ -22,21 +22,21 @@ const ToneColors &ToneColors::of(AppButtonTone tone) {
          kHoverGrey,
          kPressGrey,
          kInk,
-         0x140F172A,
+         kInkBorder,
          0x290F172A,
          {{0x0A0F172A, {0, 1}, 2, 0}, {0x1A1E3A6E, {0, 2}, 8, -2}}},
-        {0x1A2A68C0, 0x262A68C0, 0x382A68C0, kBrandBlue, std::nullopt, std::nullopt, {}},
-        {kTransparent, 0xFFF8FAFC, kHoverGrey, kInkDeep, kHairline, std::nullopt, {}},
+        {kSelection, 0x262A68C0, 0x382A68C0, kBrandBlue, std::nullopt, std::nullopt, {}},
+        {kTransparent, kSubtleGrey, kHoverGrey, kInkDeep, kHairline, std::nullopt, {}},
         {0xFFF59E0B, 0xFFD97706, 0xFFC26A05, kWhite, std::nullopt, std::nullopt, {}},
         {0xFFC2740C, 0xFFC88229, 0xFFA9650A, kWhite, std::nullopt, std::nullopt, {}},
         {kError,
          0xFFD12424,
-         0xFFB91C1C,
+         kErrorDeep,
          kWhite,
          std::nullopt,
          std::nullopt,
          {{0x4DDC2626, {0, 1}, 2, 0}}},
-        {kTransparent, 0xFFFEF2F2, 0xFFFDE4E4, 0xFFB91C1C, 0x40DC2626, std::nullopt, {}},
+        {kTransparent, kErrorPale, kErrorPalePressed, kErrorDeep, kErrorLine, std::nullopt, {}},
     }};
     return table.at(static_cast<std::size_t>(tone));
 }

@@ -12,7 +12,7 @@ namespace quorlan {
 enum class AppButtonTone { primary, secondary, soft, line, amber, resit, danger, dangerOutline };
 
 // The colours of one tone.
-struct ToneColors {
+struct ToneColours {
     QRgb fill;
     QRgb hoverFill;
     QRgb pressedFill;
@@ -21,7 +21,7 @@ struct ToneColors {
     std::optional<QRgb> hoverBorder;
     std::vector<BoxShadow> shadows;
 
-    static const ToneColors &of(AppButtonTone tone);
+    static const ToneColours &of(AppButtonTone tone);
 };
 
 // "AppButtonTone.primary", ...

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/controls/box_shadow.h"
+#include "uikit/theme/app_palette.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -13,8 +14,9 @@ class AppCard : public QWidget {
     Q_OBJECT
 
 public:
-    AppCard(QWidget *content, QMargins padding, double radius, QRgb borderColour = 0xFFE7EBF3,
-            std::vector<BoxShadow> shadows = {}, QWidget *parent = nullptr);
+    AppCard(QWidget *content, QMargins padding, double radius,
+            QRgb borderColour = palette::kHairline, std::vector<BoxShadow> shadows = {},
+            QWidget *parent = nullptr);
 
     QWidget *content() const { return content_; }
     double radius() const { return radius_; }

@@ -2,8 +2,6 @@
 
 #include "uikit/controls/app_dialog_route.h"
 #include "uikit/controls/app_icon_button.h"
-#include "uikit/theme/app_palette.h"
-#include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
 
 namespace quorlan {
@@ -11,8 +9,7 @@ namespace quorlan {
 namespace {
 
 StyledLabel *bodyLabel(const QString &text) {
-    auto *label =
-        new StyledLabel(text, AppText::body().withWeight(400).withColour(palette::kMuted));
+    auto *label = new StyledLabel(text, ModalStyle::standard().subtitle);
     label->setObjectName(QStringLiteral("kit.dialog.body"));
     label->setWordWrap(true);
     return label;

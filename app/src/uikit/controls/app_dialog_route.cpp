@@ -9,11 +9,6 @@
 
 namespace quorlan {
 
-namespace {
-constexpr int kBlurScale = 4; // down and up again: a slight blur
-const std::vector<BoxShadow> kCardShadow{{0x330F172A, {0, 12}, 32, -8}};
-} // namespace
-
 AppDialogRoute::AppDialogRoute(QWidget *card, QImage behind)
     : card_(card) {
     setObjectName(QStringLiteral("kit.dialogRoute"));
@@ -21,7 +16,7 @@ AppDialogRoute::AppDialogRoute(QWidget *card, QImage behind)
     setAccessibleName(QStringLiteral("Close"));
     card_->setParent(this);
     if (!behind.isNull()) {
-        const QSize small = behind.size() / kBlurScale;
+        const QSize small = behind.size() / ModalStyle::standard().backdropBlurScale;
         behind_ = behind.scaled(small.expandedTo({1, 1}), Qt::IgnoreAspectRatio,
                                 Qt::SmoothTransformation);
     }
@@ -54,14 +49,13 @@ QCoro::Task<QVariant> AppDialogRoute::show(QWidget *context, Builder builder) {
     qn::Navigator *navigator = rootNavigator(context);
     if (navigator == nullptr)
         co_return QVariant();
+    // What the window shows now, before the card exists.
     const QImage behind = navigator->grab().toImage();
-    navigator->addRoute(kRouteName, [builder = std::move(builder), behind](const QVariant &) {
-        return new AppDialogRoute(builder(), behind);
-    });
+    auto *route = new AppDialogRoute(builder(), behind);
     // The backdrop is drawn by the route itself; the barrier stays clear.
-    co_return co_await navigator->pushModal(
-        kRouteName, {},
-        qn::ModalOptions{.barrierDismissible = true, .barrierColor = Qt::transparent});
+    const qn::ModalOptions options{.barrierDismissible = true, .barrierColor = Qt::transparent};
+    QCoro::Task<QVariant> closed = navigator->pushModal(route, options);
+    co_return co_await std::move(closed);
 }
 
 void AppDialogRoute::resizeEvent(QResizeEvent *) {
@@ -79,9 +73,10 @@ void AppDialogRoute::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!behind_.isNull())
         painter.drawImage(QRectF(rect()), behind_);
-    painter.fillRect(rect(), QColor::fromRgba(kScrim));
+    const ModalStyle &style = ModalStyle::standard();
+    painter.fillRect(rect(), QColor::fromRgba(style.scrim));
     painter.setRenderHint(QPainter::Antialiasing);
-    BoxShadow::paint(painter, kCardShadow, QRectF(card_->geometry()), AppModal::kRadius);
+    BoxShadow::paint(painter, style.cardShadow, QRectF(card_->geometry()), style.radius);
 }
 
 void AppDialogRoute::mousePressEvent(QMouseEvent *event) {

@@ -24,8 +24,6 @@ class AppDialogRoute : public QWidget {
 
 public:
     using Builder = std::function<QWidget *()>;
-    static inline const QString kRouteName = QStringLiteral("kit.dialog");
-    static constexpr QRgb kScrim = 0x730F172A; // the dark text colour at 45 %
 
     AppDialogRoute(QWidget *card, QImage behind);
 

@@ -1,13 +1,15 @@
 #include "uikit/controls/app_field_look.h"
 
+#include "uikit/theme/app_palette.h"
+
 #include <array>
 
 namespace quorlan {
 
 const FieldLookValues &FieldLookValues::of(AppFieldLook look) {
     static constexpr std::array<FieldLookValues, 2> table{{
-        {14, 0xFFEEF2FA, 0x140F172A, 0xFF64748B, true, 44},
-        {15, 0xFFFFFFFF, 0xFFE7EBF3, 0xFF94A3B8, false, 46},
+        {14, palette::kPageBackground, palette::kInkBorder, palette::kMuted, 400, true, 44},
+        {15, palette::kWhite, palette::kHairline, palette::kFaint, 400, false, 46},
     }};
     return table.at(static_cast<std::size_t>(look));
 }

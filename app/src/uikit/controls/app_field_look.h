@@ -14,7 +14,8 @@ struct FieldLookValues {
     QRgb fill;
     QRgb border;
     QRgb iconAndHint;
-    bool shadow; // a light drop shadow at rest
+    int hintWeight; // lighter than the text's
+    bool shadow;    // a light drop shadow at rest
     double height;
 
     static const FieldLookValues &of(AppFieldLook look);

@@ -1,20 +1,18 @@
 #include "uikit/controls/app_icon_button.h"
 
-#include "uikit/controls/focus_ring.h"
-#include "uikit/theme/app_palette.h"
-
 #include <QPainter>
 #include <cmath>
 
 namespace quorlan {
 
 AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &tooltip, double side,
-                             QRgb colour, QWidget *parent)
+                             QRgb colour, const IconButtonStyle &style, QWidget *parent)
     : Pressable(parent)
+    , style_(style)
     , icon_(icon)
     , side_(side)
-    , colour_(colour)
-    , ring_(new FocusRing(this, kRingRadius)) {
+    , colour_(colour) {
+    setFocusRingRadius(style_.radius);
     setSemanticLabel(tooltip);
     setExcludeSemantics(true);
     setToolTip(tooltip);
@@ -24,11 +22,11 @@ AppIconButton::AppIconButton(LucideIcon icon, TapHandler onTap, const QString &t
 }
 
 double AppIconButton::iconSize() const {
-    return std::min(0.56 * side_, kMaxIconSize);
+    return std::min(style_.iconShare * side_, style_.maxIconSize);
 }
 
 QRgb AppIconButton::iconColour() const {
-    return state().hovered ? palette::kInk : colour_;
+    return state().hovered ? style_.hoverIcon : colour_;
 }
 
 QSize AppIconButton::sizeHint() const {
@@ -36,18 +34,13 @@ QSize AppIconButton::sizeHint() const {
     return {pixels, pixels};
 }
 
-void AppIconButton::onStateChanged() {
-    ring_->setFocused(state().focused);
-}
-
 void AppIconButton::paintContent(QPainter &painter, const PressableState &state) {
     painter.setOpacity(opacity());
     const QRectF box(0, 0, side_, side_);
     if (state.pressed || state.hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            QColor::fromRgba(state.pressed ? palette::kPressGrey : palette::kHoverGrey));
-        painter.drawRoundedRect(box, kRingRadius, kRingRadius);
+        painter.setBrush(QColor::fromRgba(state.pressed ? style_.pressFill : style_.hoverFill));
+        painter.drawRoundedRect(box, style_.radius, style_.radius);
     }
     icon_.paint(painter, box, iconSize(), iconColour());
 }

@@ -2,8 +2,8 @@
 
 #include "uikit/controls/app_icon_button.h"
 #include "uikit/controls/box_shadow.h"
+#include "uikit/controls/hinted_line_edit.h"
 #include "uikit/controls/icon_view.h"
-#include "uikit/theme/app_palette.h"
 #include "uikit/theme/app_text.h"
 
 #include <QHBoxLayout>
@@ -13,15 +13,11 @@
 
 namespace quorlan {
 
-namespace {
-const std::vector<BoxShadow> kRestShadow{{0x0A0F172A, {0, 1}, 2, 0}};
-constexpr double kIconSize = 18;
-} // namespace
-
 AppTextField::AppTextField(Options options, QWidget *parent)
     : QWidget(parent)
+    , style_(TextFieldStyle::standard())
     , options_(std::move(options))
-    , editor_(new QLineEdit) {
+    , editor_(new HintedLineEdit) {
     setObjectName(QStringLiteral("kit.textField"));
     const FieldLookValues &look = FieldLookValues::of(options_.look);
     setFixedHeight(static_cast<int>(look.height));
@@ -38,34 +34,43 @@ AppTextField::AppTextField(Options options, QWidget *parent)
     if (options_.obscure)
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData;
     editor_->setInputMethodHints(hints);
-    // Text in the body style at the look's size; the family stays ambient.
+    // Text in the body style at the look's size, the hint lighter; the
+    // family stays ambient.
     QFont font;
     font.setPixelSize(qRound(look.fontSize));
     font.setWeight(static_cast<QFont::Weight>(AppText::body().weight));
     editor_->setFont(font);
+    QFont hintFont = font;
+    hintFont.setWeight(static_cast<QFont::Weight>(look.hintWeight));
+    editor_->setHintLook(hintFont, look.iconAndHint);
     QPalette colours = editor_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, QColor::fromRgba(palette::kInk));
-    colours.setColor(QPalette::PlaceholderText, QColor::fromRgba(look.iconAndHint));
-    colours.setColor(QPalette::Highlight, QColor::fromRgba(palette::kSelection));
-    colours.setColor(QPalette::HighlightedText, QColor::fromRgba(palette::kInk));
+    colours.setColor(QPalette::Text, QColor::fromRgba(style_.text));
+    colours.setColor(QPalette::Highlight, QColor::fromRgba(style_.selection));
+    colours.setColor(QPalette::HighlightedText, QColor::fromRgba(style_.text));
     editor_->setPalette(colours);
     editor_->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 0, 8, 0);
-    row->setSpacing(10);
-    row->addWidget(new IconView(options_.icon, kIconSize, look.iconAndHint));
+    row->setContentsMargins(style_.padding);
+    row->setSpacing(style_.spacing);
+    row->addWidget(new IconView(options_.icon, style_.iconSize, look.iconAndHint));
     row->addWidget(editor_, 1);
     if (options_.trailing != nullptr) {
         row->addWidget(options_.trailing);
     } else if (options_.onClear) {
-        clear_ = new AppIconButton(LucideIcon{LucideIcon::kClose}, options_.onClear,
-                                   QStringLiteral("Clear search"), 28, look.iconAndHint);
+        clear_ =
+            new AppIconButton(LucideIcon{LucideIcon::kClose}, options_.onClear,
+                              QStringLiteral("Clear search"), style_.clearSide, look.iconAndHint);
         clear_->setObjectName(QStringLiteral("kit.textField.clear"));
         row->addWidget(clear_);
     }
     setFocusProxy(editor_);
+    // Escape belongs to the whole field: the trailing controls take focus
+    // too, and a key they leave unused must not pass by the handler.
+    for (QWidget *inside : findChildren<QWidget *>())
+        if (inside != editor_)
+            inside->installEventFilter(this);
 
     connect(editor_, &QLineEdit::textChanged, this, [this](const QString &text) {
         refreshTrailing();
@@ -90,7 +95,7 @@ void AppTextField::setText(const QString &text) {
 }
 
 QRgb AppTextField::currentBorder() const {
-    return focused_ ? kFocusColour : FieldLookValues::of(options_.look).border;
+    return focused_ ? style_.focusBorder : FieldLookValues::of(options_.look).border;
 }
 
 bool AppTextField::showsShadow() const {
@@ -112,27 +117,25 @@ void AppTextField::showEvent(QShowEvent *event) {
 }
 
 bool AppTextField::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == editor_) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            if (focused_ != (event->type() == QEvent::FocusIn)) {
-                focused_ = event->type() == QEvent::FocusIn;
-                update();
-            }
-            break;
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-                options_.onEscape) {
-                options_.onEscape();
-                return true;
-            }
-            break;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (watched == editor_ && focused_ != (event->type() == QEvent::FocusIn)) {
+            focused_ = event->type() == QEvent::FocusIn;
+            update();
         }
-        default:
-            break;
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            options_.onEscape) {
+            options_.onEscape();
+            return true;
         }
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -141,18 +144,21 @@ void AppTextField::paintEvent(QPaintEvent *) {
     const FieldLookValues &look = FieldLookValues::of(options_.look);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kHalo, kHalo, -kHalo, -kHalo);
+    const double halo = style_.halo;
+    const double radius = style_.radius;
+    const QRectF box = QRectF(rect()).adjusted(halo, halo, -halo, -halo);
     if (focused_) {
-        painter.setPen(QPen(QColor::fromRgba(kHaloColour), kHalo));
+        painter.setPen(QPen(QColor::fromRgba(style_.focusHalo), halo));
         painter.setBrush(Qt::NoBrush);
-        const double out = kHalo / 2;
-        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), kRadius + out, kRadius + out);
+        const double out = halo / 2;
+        painter.drawRoundedRect(box.adjusted(-out, -out, out, out), radius + out, radius + out);
     } else if (look.shadow) {
-        BoxShadow::paint(painter, kRestShadow, box, kRadius);
+        BoxShadow::paint(painter, style_.restShadow, box, radius);
     }
-    painter.setPen(QPen(QColor::fromRgba(currentBorder()), focused_ ? 1.5 : 1));
+    painter.setPen(QPen(QColor::fromRgba(currentBorder()),
+                        focused_ ? style_.focusBorderWidth : style_.borderWidth));
     painter.setBrush(QColor::fromRgba(look.fill));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 } // namespace quorlan

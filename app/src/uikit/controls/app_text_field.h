@@ -1,17 +1,18 @@
 #pragma once
 
 #include "uikit/controls/app_field_look.h"
+#include "uikit/controls/hinted_line_edit.h"
+#include "uikit/controls/text_field_style.h"
 #include "uikit/theme/lucide_icon.h"
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLineEdit;
-
 namespace quorlan {
 
 class AppIconButton;
+class HintedLineEdit;
 
 // The one text field of the application, in the kit or the search look.
 // The screen reads and writes the text through editor(). Focused, the field
@@ -38,18 +39,14 @@ public:
         QWidget *trailing = nullptr; // shown at the end, before any clear button
     };
 
-    static constexpr QRgb kFocusColour = 0xFF2A68C0;
-    static constexpr QRgb kHaloColour = 0x292A68C0;
-    static constexpr double kRadius = 12;
-    static constexpr double kHalo = 3;
-
     explicit AppTextField(Options options, QWidget *parent = nullptr);
 
-    QLineEdit *editor() const { return editor_; }
+    HintedLineEdit *editor() const { return editor_; }
     QString text() const;
     void setText(const QString &text);
 
     AppFieldLook look() const { return options_.look; }
+    const TextFieldStyle &style() const { return style_; }
     bool isFocused() const { return focused_; }
     QRgb currentBorder() const;
     bool showsHalo() const { return focused_; }
@@ -64,8 +61,9 @@ protected:
 private:
     void refreshTrailing();
 
+    const TextFieldStyle &style_;
     Options options_;
-    QLineEdit *editor_;
+    HintedLineEdit *editor_;
     AppIconButton *clear_ = nullptr;
     bool focused_ = false;
     bool shownOnce_ = false;

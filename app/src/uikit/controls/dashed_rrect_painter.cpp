@@ -1,5 +1,7 @@
 #include "uikit/controls/dashed_rrect_painter.h"
 
+#include "uikit/controls/empty_state_style.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -14,7 +16,9 @@ DashedRRectPainter::DashedRRectPainter(QRgb colour, double radius, double stroke
     , gap_(gap) {}
 
 const DashedRRectPainter &DashedRRectPainter::emptyStateFrame() {
-    static const DashedRRectPainter painter(0xFFE7EBF3, 22, 1.5, 6, 4);
+    const EmptyStateStyle &style = EmptyStateStyle::standard();
+    static const DashedRRectPainter painter(style.frame, style.radius, style.frameWidth, style.dash,
+                                            style.dashGap);
     return painter;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/controls/empty_state_style.h"
 #include "uikit/controls/pressable.h"
 #include "uikit/theme/lucide_icon.h"
 
@@ -17,8 +18,6 @@ class EmptyState : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kRadius = 22;
-
     EmptyState(LucideIcon icon, const QString &heading, const QString &body,
                std::optional<QString> actionLabel = std::nullopt,
                Pressable::TapHandler onAction = {},
@@ -26,6 +25,7 @@ public:
                QWidget *parent = nullptr);
 
     bool isError() const { return error_; }
+    const EmptyStateStyle &style() const { return style_; }
     bool hasDashedFrame() const { return !error_; }
     QRgb tileColour() const;
     QRgb iconColour() const;
@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    const EmptyStateStyle &style_;
     bool error_;
     StyledLabel *heading_;
     StyledLabel *body_;

@@ -1,8 +1,6 @@
 #include "uikit/controls/filter_segment.h"
 
 #include "uikit/controls/box_shadow.h"
-#include "uikit/controls/focus_ring.h"
-#include "uikit/theme/app_palette.h"
 #include "uikit/theme/app_text.h"
 
 #include <QFontMetricsF>
@@ -11,17 +9,12 @@
 
 namespace quorlan {
 
-namespace {
-constexpr double kPadX = 12;
-constexpr double kHeight = 30;
-constexpr QRgb kCountOnBlue = 0xB3FFFFFF;
-const std::vector<BoxShadow> kSelectedShadow{{0x332A68C0, {0, 1}, 3, 0}};
-} // namespace
-
-FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap, QWidget *parent)
+FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTap,
+                             const SegmentStyle &style, QWidget *parent)
     : Pressable(parent)
-    , option_(std::move(option))
-    , ring_(new FocusRing(this, kRadius)) {
+    , style_(style)
+    , option_(std::move(option)) {
+    setFocusRingRadius(style_.radius);
     setObjectName(QStringLiteral("kit.segment.") + option_.value.toString());
     setSelected(selected);
     setExcludeSemantics(true);
@@ -33,60 +26,57 @@ FilterSegment::FilterSegment(FilterOption option, bool selected, TapHandler onTa
 }
 
 QFont FilterSegment::labelFont() const {
-    return AppText::button().withWeight(700).font(font());
+    return AppText::button().withWeight(style_.labelWeight).font(font());
 }
 
 QFont FilterSegment::countFont() const {
-    return AppText::button().withWeight(500).font(font());
+    return AppText::button().withWeight(style_.countWeight).font(font());
 }
 
 QRgb FilterSegment::textColour() const {
     if (isSelected())
-        return palette::kWhite;
-    return state().hovered ? palette::kInk : palette::kMuted;
+        return style_.selectedText;
+    return state().hovered ? style_.hoverText : style_.text;
 }
 
 std::optional<QRgb> FilterSegment::background() const {
     if (isSelected())
-        return palette::kBrandBlue;
+        return style_.selectedFill;
     if (state().pressed)
-        return palette::kPressGrey;
+        return style_.pressFill;
     if (state().hovered)
-        return palette::kHoverGrey;
+        return style_.hoverFill;
     return std::nullopt;
 }
 
 QSize FilterSegment::sizeHint() const {
-    double width = 2 * kPadX + QFontMetricsF(labelFont()).horizontalAdvance(option_.label);
+    double width =
+        2 * style_.paddingX + QFontMetricsF(labelFont()).horizontalAdvance(option_.label);
     if (option_.count)
         width += QFontMetricsF(countFont())
                      .horizontalAdvance(QLatin1Char(' ') + QString::number(*option_.count));
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
-}
-
-void FilterSegment::onStateChanged() {
-    ring_->setFocused(state().focused);
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(style_.height)};
 }
 
 void FilterSegment::paintContent(QPainter &painter, const PressableState &) {
     const QRectF box(rect());
     if (isSelected())
-        BoxShadow::paint(painter, kSelectedShadow, box, kRadius);
+        BoxShadow::paint(painter, style_.selectedShadow, box, style_.radius);
     if (const std::optional<QRgb> fill = background()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(*fill));
-        painter.drawRoundedRect(box, kRadius, kRadius);
+        painter.drawRoundedRect(box, style_.radius, style_.radius);
     }
     const QRgb colour = textColour();
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(colour));
     const double labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(option_.label);
-    painter.drawText(QRectF(kPadX, 0, labelWidth + 1, kHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     option_.label);
+    painter.drawText(QRectF(style_.paddingX, 0, labelWidth + 1, style_.height),
+                     Qt::AlignLeft | Qt::AlignVCenter, option_.label);
     if (option_.count) {
         painter.setFont(countFont());
-        painter.setPen(QColor::fromRgba(isSelected() ? kCountOnBlue : palette::kFaint));
-        painter.drawText(QRectF(kPadX + labelWidth, 0, width(), kHeight),
+        painter.setPen(QColor::fromRgba(isSelected() ? style_.selectedCount : style_.count));
+        painter.drawText(QRectF(style_.paddingX + labelWidth, 0, width(), style_.height),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QLatin1Char(' ') + QString::number(*option_.count));
     }

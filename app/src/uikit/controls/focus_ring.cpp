@@ -7,9 +7,10 @@
 
 namespace quorlan {
 
-FocusRing::FocusRing(QWidget *target, double radius)
+FocusRing::FocusRing(QWidget *target, double radius, const FocusRingStyle &style)
     : QWidget(target->parentWidget() != nullptr ? target->parentWidget() : target)
     , target_(target)
+    , style_(style)
     , radius_(radius) {
     setObjectName(target->objectName() + QStringLiteral(".focusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -25,8 +26,14 @@ void FocusRing::setFocused(bool focused) {
     follow();
 }
 
+void FocusRing::setRadius(double radius) {
+    radius_ = radius;
+    update();
+}
+
 QRectF FocusRing::ringRect() const {
-    return QRectF(target_->rect()).adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    const double outset = style_.outset;
+    return QRectF(target_->rect()).adjusted(-outset, -outset, outset, outset);
 }
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
@@ -52,7 +59,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void FocusRing::follow() {
-    const int outset = static_cast<int>(std::ceil(kOutset));
+    const int outset = static_cast<int>(std::ceil(style_.outset));
     QRect area = target_->rect().adjusted(-outset, -outset, outset, outset);
     if (parentWidget() != target_)
         area.translate(target_->pos());
@@ -69,11 +76,11 @@ void FocusRing::follow() {
 void FocusRing::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor::fromRgba(kColour), kWidth);
+    QPen pen(QColor::fromRgba(style_.colour), style_.width);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // The border lies inside the ring's outer edge.
-    const double half = kWidth / 2;
+    const double half = style_.width / 2;
     const QRectF outer{QPointF(), QSizeF(size())};
     const QRectF ring = outer.adjusted(half, half, -half, -half);
     painter.drawRoundedRect(ring, ringRadius() - half, ringRadius() - half);

@@ -1,28 +1,29 @@
 #pragma once
 
+#include "uikit/controls/focus_ring_style.h"
+
 #include <QRgb>
 #include <QWidget>
 
 namespace quorlan {
 
-// The keyboard-focus ring of a kit control: a 2-pixel border in the brand
-// blue at 40 %, lying 4 pixels outside the control on every side, with the
-// control's corner radius + 4. It is a sibling drawn above the control, so
-// it is not clipped by it, and it ignores the pointer.
+// The keyboard-focus ring of a kit control, drawn as its style says around
+// the control's corner radius. It is a sibling drawn above the control, so
+// it is not clipped by it, and it ignores the pointer. Pressable owns one
+// for every control.
 class FocusRing : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kOutset = 4;
-    static constexpr double kWidth = 2;
-    static constexpr QRgb kColour = 0x662A68C0;
-
-    FocusRing(QWidget *target, double radius);
+    FocusRing(QWidget *target, double radius,
+              const FocusRingStyle &style = FocusRingStyle::standard());
 
     void setFocused(bool focused);
+    void setRadius(double radius);
     bool isFocused() const { return focused_; }
     double radius() const { return radius_; }
-    double ringRadius() const { return radius_ + kOutset; }
+    double ringRadius() const { return radius_ + style_.outset; }
+    const FocusRingStyle &style() const { return style_; }
     // The ring's outer edge in the target's coordinates.
     QRectF ringRect() const;
 
@@ -34,6 +35,7 @@ private:
     void follow();
 
     QWidget *target_;
+    const FocusRingStyle &style_;
     double radius_;
     bool focused_ = false;
 };

@@ -12,35 +12,32 @@
 
 namespace quorlan {
 
-namespace {
-constexpr double kIconSize = 18;
-constexpr double kMessageFade = 0.85;
-} // namespace
-
 NoticeBanner::NoticeBanner(NoticeTone tone, const QString &title, const QString &message,
                            std::optional<QString> actionLabel, Pressable::TapHandler onAction,
                            bool actionBusy, std::optional<LucideIcon> icon, QWidget *parent)
     : QWidget(parent)
+    , style_(NoticeBannerStyle::standard())
     , tone_(tone)
-    , icon_(icon.value_or(NoticeColors::of(tone).icon)) {
+    , icon_(icon.value_or(NoticeColours::of(tone).icon)) {
     setObjectName(QStringLiteral("kit.noticeBanner"));
-    const NoticeColors &colours = NoticeColors::of(tone);
+    const NoticeColours &colours = NoticeColours::of(tone);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 12, 12);
-    row->setSpacing(10);
-    row->addWidget(new IconView(icon_, kIconSize, colours.foreground), 0, Qt::AlignTop);
+    row->setContentsMargins(style_.padding);
+    row->setSpacing(style_.spacing);
+    row->addWidget(new IconView(icon_, style_.iconSize, colours.foreground), 0, Qt::AlignTop);
 
     auto *column = new QVBoxLayout;
-    column->setSpacing(2);
-    title_ = new StyledLabel(title, AppText::body().withWeight(600).withColour(colours.foreground));
+    column->setSpacing(style_.lineSpacing);
+    title_ = new StyledLabel(
+        title, AppText::body().withWeight(style_.titleWeight).withColour(colours.foreground));
     title_->setObjectName(QStringLiteral("kit.noticeBanner.title"));
     title_->setWordWrap(true);
     column->addWidget(title_);
     if (!message.isEmpty()) {
         QColor faded = QColor::fromRgba(colours.foreground);
-        faded.setAlphaF(kMessageFade);
-        message_ =
-            new StyledLabel(message, AppText::small().withWeight(400).withColour(faded.rgba()));
+        faded.setAlphaF(style_.messageOpacity);
+        message_ = new StyledLabel(
+            message, AppText::small().withWeight(style_.messageWeight).withColour(faded.rgba()));
         message_->setObjectName(QStringLiteral("kit.noticeBanner.message"));
         message_->setWordWrap(true);
         column->addWidget(message_);
@@ -66,12 +63,13 @@ void NoticeBanner::showEvent(QShowEvent *event) {
 }
 
 void NoticeBanner::paintEvent(QPaintEvent *) {
-    const NoticeColors &colours = NoticeColors::of(tone_);
+    const NoticeColours &colours = NoticeColours::of(tone_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor::fromRgba(colours.border), 1));
     painter.setBrush(QColor::fromRgba(colours.background));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), style_.radius,
+                            style_.radius);
 }
 
 } // namespace quorlan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/controls/notice_banner_style.h"
 #include "uikit/controls/notice_tone.h"
 #include "uikit/controls/pressable.h"
 #include "uikit/theme/lucide_icon.h"
@@ -18,14 +19,13 @@ class NoticeBanner : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kRadius = 12;
-
     NoticeBanner(NoticeTone tone, const QString &title, const QString &message = {},
                  std::optional<QString> actionLabel = std::nullopt,
                  Pressable::TapHandler onAction = {}, bool actionBusy = false,
                  std::optional<LucideIcon> icon = std::nullopt, QWidget *parent = nullptr);
 
     NoticeTone tone() const { return tone_; }
+    const NoticeBannerStyle &style() const { return style_; }
     LucideIcon shownIcon() const { return icon_; }
     StyledLabel *titleLabel() const { return title_; }
     StyledLabel *messageLabel() const { return message_; } // null when the message is empty
@@ -36,6 +36,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    const NoticeBannerStyle &style_;
     NoticeTone tone_;
     LucideIcon icon_;
     StyledLabel *title_;

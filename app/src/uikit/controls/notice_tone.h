@@ -10,13 +10,13 @@ namespace quorlan {
 enum class NoticeTone { info, warning, danger, offline };
 
 // The colours and default icon of one tone.
-struct NoticeColors {
+struct NoticeColours {
     QRgb background;
     QRgb border;
     QRgb foreground;
     LucideIcon icon;
 
-    static const NoticeColors &of(NoticeTone tone);
+    static const NoticeColours &of(NoticeTone tone);
 };
 
 // "NoticeTone.info", ...

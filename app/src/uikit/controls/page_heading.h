@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/theme/app_palette.h"
+
 #include <QRgb>
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class PageHeading : public QWidget {
 public:
     struct Look {
         double eyebrowSpacing = 0.18; // in units of the eyebrow's size
-        QRgb eyebrowColour = 0xFF94A3B8;
+        QRgb eyebrowColour = palette::kFaint;
         double gap = 6;
         double titleSize = 38;
         double titleSpacing = -0.03; // in units of the title's size

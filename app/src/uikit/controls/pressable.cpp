@@ -1,5 +1,6 @@
 #include "uikit/controls/pressable.h"
 
+#include "uikit/controls/focus_ring.h"
 #include "uikit/controls/pressable_accessible.h"
 
 #include <QAccessible>
@@ -9,7 +10,8 @@
 namespace quorlan {
 
 Pressable::Pressable(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , ring_(new FocusRing(this, 0)) {
     PressableAccessible::installFactory();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
@@ -27,9 +29,11 @@ void Pressable::setOnTap(TapHandler handler) {
     changed.disabled = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
-    onStateChanged();
-    emit stateChanged();
-    update();
+    stateChangedNow();
+}
+
+void Pressable::setFocusRingRadius(double radius) {
+    ring_->setRadius(radius);
 }
 
 void Pressable::setSelected(bool selected) {
@@ -70,6 +74,11 @@ void Pressable::setFlag(bool &flag, bool value) {
     if (flag == value)
         return;
     flag = value;
+    stateChangedNow();
+}
+
+void Pressable::stateChangedNow() {
+    ring_->setFocused(state().focused);
     onStateChanged();
     emit stateChanged();
     update();
@@ -110,18 +119,14 @@ void Pressable::focusInEvent(QFocusEvent *event) {
     const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                             reason == Qt::ShortcutFocusReason;
     focusHighlight_ = byKeyboard;
-    onStateChanged();
-    emit stateChanged();
-    update();
+    stateChangedNow();
     QWidget::focusInEvent(event);
 }
 
 void Pressable::focusOutEvent(QFocusEvent *event) {
     focusHighlight_ = false;
     pressed_ = false;
-    onStateChanged();
-    emit stateChanged();
-    update();
+    stateChangedNow();
     QWidget::focusOutEvent(event);
 }
 

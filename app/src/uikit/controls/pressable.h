@@ -7,10 +7,13 @@
 
 namespace quorlan {
 
+class FocusRing;
+
 // The base of every tappable kit control: turns pointer, hover, focus and
 // keyboard activation (Enter, Return, Space) into a PressableState and hands
 // it to paintContent(). Without a tap handler the control is disabled. The
-// cursor stays the plain arrow. Announced as a button.
+// cursor stays the plain arrow. Announced as a button. It shows its own
+// keyboard focus ring; a control only says which corner radius it has.
 class Pressable : public QWidget {
     Q_OBJECT
 
@@ -34,6 +37,7 @@ public:
     bool autofocus() const { return autofocus_; }
 
     PressableState state() const;
+    FocusRing *focusRing() const { return ring_; }
 
     // Runs the tap handler, if any: what a tap, a key and the accessibility
     // press all call.
@@ -47,6 +51,8 @@ protected:
     virtual void paintContent(QPainter &painter, const PressableState &state);
     // Called when a flag changes, before the repaint.
     virtual void onStateChanged() {}
+    // The corner radius of the control's box, which the focus ring follows.
+    void setFocusRingRadius(double radius);
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -60,8 +66,10 @@ protected:
 
 private:
     void setFlag(bool &flag, bool value);
+    void stateChangedNow();
 
     TapHandler onTap_;
+    FocusRing *ring_;
     bool hovered_ = false;
     bool pressed_ = false;
     bool focusHighlight_ = false;

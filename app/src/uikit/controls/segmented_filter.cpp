@@ -14,8 +14,9 @@ namespace {
 
 class Track : public QWidget {
 public:
-    explicit Track(QRgb colour)
-        : colour_(colour) {}
+    Track(QRgb colour, double radius)
+        : colour_(colour)
+        , radius_(radius) {}
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -23,11 +24,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(colour_));
-        painter.drawRoundedRect(QRectF(rect()), 11, 11);
+        painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
     }
 
 private:
     QRgb colour_;
+    double radius_;
 };
 
 } // namespace
@@ -41,15 +43,16 @@ SegmentedFilter::SegmentedFilter(const QString &label, std::vector<FilterOption>
     setObjectName(QStringLiteral("kit.segmentedFilter"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const SegmentStyle &style = SegmentStyle::standard();
+    column->setSpacing(style.labelSpacing);
     if (!label.isEmpty()) {
         label_ = new StyledLabel(label, AppText::filterLabel());
         column->addWidget(label_);
     }
-    auto *track = new Track(trackColour);
+    auto *track = new Track(trackColour, style.trackRadius);
     auto *row = new QHBoxLayout(track);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(2);
+    row->setContentsMargins(style.trackPadding);
+    row->setSpacing(style.segmentSpacing);
     for (FilterOption &option : options) {
         const QVariant value = option.value;
         auto *segment = new FilterSegment(std::move(option), value == current_, [this, value] {

@@ -9,8 +9,6 @@
 namespace quorlan {
 
 namespace {
-constexpr double kDot = 6;
-constexpr double kGap = 5;
 constexpr int kMaxLines = 2;
 } // namespace
 
@@ -30,9 +28,9 @@ QFont StatusBadge::labelFont() const {
 double StatusBadge::leadWidth() const {
     double width = 0;
     if (look_.dot)
-        width += kDot + kGap;
+        width += look_.dotSize + look_.gap;
     if (look_.icon)
-        width += look_.fontSize + kGap;
+        width += look_.fontSize + look_.gap;
     return width;
 }
 
@@ -80,13 +78,14 @@ void StatusBadge::paintEvent(QPaintEvent *) {
     double x = inner.left();
     if (look_.dot) {
         painter.setBrush(QColor::fromRgba(*look_.dot));
-        painter.drawEllipse(QPointF(x + kDot / 2, inner.center().y()), kDot / 2, kDot / 2);
-        x += kDot + kGap;
+        const double half = look_.dotSize / 2;
+        painter.drawEllipse(QPointF(x + half, inner.center().y()), half, half);
+        x += look_.dotSize + look_.gap;
     }
     if (look_.icon) {
         look_.icon->paint(painter, QRectF(x, inner.top(), look_.fontSize, inner.height()),
                           look_.fontSize, look_.foreground);
-        x += look_.fontSize + kGap;
+        x += look_.fontSize + look_.gap;
     }
     painter.setFont(labelFont());
     painter.setPen(QColor::fromRgba(look_.foreground));

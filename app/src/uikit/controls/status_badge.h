@@ -23,6 +23,8 @@ public:
         int fontWeight = 800;
         QMargins padding{8, 3, 8, 3};
         double radius = 999;
+        double dotSize = 6;
+        double gap = 5; // after the dot and the icon
     };
 
     StatusBadge(const QString &label, Look look, QWidget *parent = nullptr);

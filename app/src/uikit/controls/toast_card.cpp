@@ -2,7 +2,6 @@
 
 #include "uikit/controls/box_shadow.h"
 #include "uikit/theme/app_fonts.h"
-#include "uikit/theme/app_palette.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
 
@@ -12,24 +11,22 @@
 
 namespace quorlan {
 
-namespace {
-const std::vector<BoxShadow> kShadow{{0x1F0F172A, {0, 6}, 16, -4}};
-} // namespace
-
-ToastCard::Look ToastCard::lookOf(ToastTone tone) {
-    switch (tone) {
+const ToastStyle::Tone &ToastCard::tone() const {
+    switch (toast_.tone) {
     case ToastTone::success:
-        return {0xFFF0F6FF, 0x662A68C0};
+        return style_.success;
     case ToastTone::error:
-        return {0xFFFEF2F2, 0x66DC2626};
+        return style_.error;
     case ToastTone::info:
         break;
     }
-    return {palette::kWhite, palette::kHairline};
+    return style_.info;
 }
 
-ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
+ToastCard::ToastCard(const Toast &toast, const QString &title, const ToastStyle &style,
+                     QWidget *parent)
     : QWidget(parent)
+    , style_(style)
     , toast_(toast) {
     setObjectName(QStringLiteral("kit.toast"));
     // The card sets the default text style for what it holds.
@@ -39,13 +36,15 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
         return font;
     }()));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16 + kShadowRoom, 12 + kShadowRoom / 2, 16 + kShadowRoom,
-                               14 + kShadowRoom);
-    column->setSpacing(2);
-    title_ = new StyledLabel(title, AppText::body().withWeight(800).withColour(palette::kInk));
+    // The drawn card leaves room for its shadow, less above it.
+    const int room = style_.shadowRoom;
+    column->setContentsMargins(style_.padding + QMargins(room, room / 2, room, room));
+    column->setSpacing(style_.lineSpacing);
+    title_ = new StyledLabel(
+        title, AppText::body().withWeight(style_.titleWeight).withColour(style_.title));
     title_->setObjectName(QStringLiteral("kit.toast.title"));
-    message_ =
-        new StyledLabel(toast.message, AppText::body().withWeight(400).withColour(palette::kMuted));
+    message_ = new StyledLabel(
+        toast.message, AppText::body().withWeight(style_.messageWeight).withColour(style_.message));
     message_->setObjectName(QStringLiteral("kit.toast.message"));
     message_->setWordWrap(true);
     column->addWidget(title_);
@@ -53,22 +52,37 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, QWidget *parent)
     setAccessibleName(title + QLatin1Char('\n') + toast.message);
 }
 
+void ToastCard::setToast(const Toast &toast, const QString &title) {
+    toast_ = toast;
+    title_->setText(title);
+    message_->setText(toast.message);
+    setAccessibleName(title + QLatin1Char('\n') + toast.message);
+    update();
+    if (isVisible())
+        announce();
+}
+
 void ToastCard::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    QAccessibleEvent announce(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&announce);
+    announce();
+}
+
+void ToastCard::announce() {
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void ToastCard::paintEvent(QPaintEvent *) {
-    const Look look = lookOf(toast_.tone);
+    const ToastStyle::Tone &look = tone();
+    const double room = style_.shadowRoom;
+    const double radius = style_.radius;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box =
-        QRectF(rect()).adjusted(kShadowRoom, kShadowRoom / 2.0, -kShadowRoom, -kShadowRoom);
-    BoxShadow::paint(painter, kShadow, box, kRadius);
+    const QRectF box = QRectF(rect()).adjusted(room, room / 2, -room, -room);
+    BoxShadow::paint(painter, style_.shadow, box, radius);
     painter.setPen(QPen(QColor::fromRgba(look.border), 1));
     painter.setBrush(QColor::fromRgba(look.fill));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 } // namespace quorlan

@@ -8,9 +8,11 @@
 
 namespace quorlan {
 
-ToastHost::ToastHost(ToastController &controller, QWidget *content, QWidget *parent)
+ToastHost::ToastHost(ToastController &controller, QWidget *content, const ToastStyle &style,
+                     QWidget *parent)
     : QWidget(parent)
     , controller_(controller)
+    , style_(style)
     , content_(content) {
     setObjectName(QStringLiteral("kit.toastHost"));
     auto *layout = new QVBoxLayout(this);
@@ -21,7 +23,7 @@ ToastHost::ToastHost(ToastController &controller, QWidget *content, QWidget *par
 }
 
 QWidget *ToastHost::card() const {
-    return card_.data();
+    return controller_.current() ? card_ : nullptr;
 }
 
 QString ToastHost::titleFor(ToastTone tone) {
@@ -29,29 +31,35 @@ QString ToastHost::titleFor(ToastTone tone) {
 }
 
 int ToastHost::cardWidth() const {
-    return static_cast<int>(std::min(kWidthShare * width(), double(kMaxCardWidth)));
+    return static_cast<int>(std::min(style_.widthShare * width(), double(style_.maxWidth)));
 }
 
 void ToastHost::refresh() {
-    delete card_.data();
     const std::optional<Toast> &toast = controller_.current();
-    if (!toast)
+    if (!toast) {
+        if (card_ != nullptr)
+            card_->hide();
         return;
-    card_ = new ToastCard(*toast, titleFor(toast->tone), this);
+    }
+    if (card_ == nullptr)
+        card_ = new ToastCard(*toast, titleFor(toast->tone), style_, this);
+    else
+        card_->setToast(*toast, titleFor(toast->tone));
     place();
     card_->show();
     card_->raise();
 }
 
 void ToastHost::place() {
-    if (card_.isNull())
+    if (card_ == nullptr)
         return;
     const int width = cardWidth();
-    const int outer = width + 2 * ToastCard::kShadowRoom;
+    const int room = style_.shadowRoom;
+    const int outer = width + 2 * room;
     const int height = card_->layout()->totalHeightForWidth(outer);
     // Fixed top; a longer message grows the card downwards.
-    card_->setGeometry(this->width() - kInset - width - ToastCard::kShadowRoom,
-                       kInset - ToastCard::kShadowRoom / 2, outer, height);
+    card_->setGeometry(this->width() - style_.inset - width - room, style_.inset - room / 2, outer,
+                       height);
 }
 
 void ToastHost::resizeEvent(QResizeEvent *event) {

@@ -1,27 +1,25 @@
 #pragma once
 
 #include "uikit/controls/toast.h"
+#include "uikit/controls/toast_style.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace quorlan {
 
-class StyledLabel;
+class ToastCard;
 class ToastController;
 
 // The application with the current toast over it, near the top right
-// corner, min(0.92 x width, 420) wide. The card redraws whenever the
-// controller changes; it has no close button and no tap action.
+// corner, min(0.92 x width, 420) wide. One card is made on the first toast
+// and then updated in place whenever the controller changes (hidden while
+// nothing is shown); it has no close button and no tap action.
 class ToastHost : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxCardWidth = 420;
-    static constexpr double kWidthShare = 0.92;
-    static constexpr int kInset = 16;
-
-    ToastHost(ToastController &controller, QWidget *content, QWidget *parent = nullptr);
+    ToastHost(ToastController &controller, QWidget *content,
+              const ToastStyle &style = ToastStyle::standard(), QWidget *parent = nullptr);
 
     QWidget *content() const { return content_; }
     // The card, or null while nothing is shown.
@@ -39,8 +37,9 @@ private:
     void place();
 
     ToastController &controller_;
+    const ToastStyle &style_;
     QWidget *content_;
-    QPointer<QWidget> card_;
+    ToastCard *card_ = nullptr;
 };
 
 } // namespace quorlan

@@ -2,7 +2,9 @@
 
 #include <QRgb>
 
-// The colours every kit control and screen draws with (0xAARRGGBB).
+// The colours every kit control and screen draws with (0xAARRGGBB). A
+// control's style names the entries it uses; a colour that only one style
+// needs is written in that style's instance.
 namespace quorlan::palette {
 
 inline constexpr QRgb kBrandBlue = 0xFF2A68C0;
@@ -23,5 +25,23 @@ inline constexpr QRgb kSelection = 0x1A2A68C0;
 // Hover and press backgrounds of the icon and link buttons and segments.
 inline constexpr QRgb kHoverGrey = 0xFFF1F5F9;
 inline constexpr QRgb kPressGrey = 0xFFE2E8F0;
+// A lighter grey: shaded strips and the line button's hover.
+inline constexpr QRgb kSubtleGrey = 0xFFF8FAFC;
+// The ink at 8 %: quiet borders (secondary button, kit field, offline notice).
+inline constexpr QRgb kInkBorder = 0x140F172A;
+// The ink at 45 %: the scrim behind dialogs.
+inline constexpr QRgb kScrim = 0x730F172A;
+// The brand blue at 40 %: keyboard focus rings.
+inline constexpr QRgb kFocusRing = 0x662A68C0;
+// The brand blue at 16 %: the halo of a focused field.
+inline constexpr QRgb kFocusHalo = 0x292A68C0;
+// The red family of errors and destructive actions.
+inline constexpr QRgb kErrorDeep = 0xFFB91C1C;
+inline constexpr QRgb kErrorPale = 0xFFFEF2F2;
+inline constexpr QRgb kErrorPalePressed = 0xFFFDE4E4;
+inline constexpr QRgb kErrorLine = 0x40DC2626;
+// The dark box of tooltips and the scroll bar's faint thumb.
+inline constexpr QRgb kTooltipBox = 0xFF1E293B;
+inline constexpr QRgb kScrollThumb = 0x4D0F172A;
 
 } // namespace quorlan::palette

@@ -1,14 +1,12 @@
 #include "uikit/theme/app_style.h"
 
+#include "uikit/theme/app_palette.h"
+
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 namespace quorlan {
-
-namespace {
-constexpr QRgb kScrollThumb = 0x4D0F172A; // a faint dark thumb
-}
 
 AppStyle::AppStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -47,7 +45,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor::fromRgba(kScrollThumb));
+    painter->setBrush(QColor::fromRgba(palette::kScrollThumb));
     const qreal radius = kScrollBarThickness / 2.0;
     painter->drawRoundedRect(QRectF(thumb).adjusted(1, 1, -1, -1), radius, radius);
     painter->restore();

@@ -12,8 +12,6 @@ namespace quorlan {
 
 namespace {
 
-constexpr QRgb kTooltipBox = 0xFF1E293B;
-
 QPalette paletteFor(const AppTheme &theme) {
     QPalette result;
     const auto set = [&result](QPalette::ColorRole role, QRgb colour) {
@@ -50,7 +48,7 @@ AppTheme buildAppTheme() {
         .pageBackground = palette::kPageBackground,
         .selectionCursor = palette::kBrandBlue,
         .selectionHighlight = palette::kSelection,
-        .tooltipBackground = kTooltipBox,
+        .tooltipBackground = palette::kTooltipBox,
         .tooltipText =
             AppText::defaultStyle().withColour(palette::kWhite).withSize(12).withWeight(600),
         .font = {},

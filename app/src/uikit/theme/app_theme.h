@@ -11,7 +11,7 @@ class QApplication;
 namespace quorlan {
 
 // The colour roles of the application, light brightness.
-struct ColorScheme {
+struct ColourScheme {
     QRgb primary;
     QRgb onPrimary;
     QRgb secondary;
@@ -25,7 +25,7 @@ struct ColorScheme {
 // The one look of the whole application: colours, the default font, text
 // selection and tooltips. Pages and dialogs change at once: nothing animates.
 struct AppTheme {
-    ColorScheme scheme;
+    ColourScheme scheme;
     QRgb pageBackground;
     QRgb selectionCursor;
     QRgb selectionHighlight;

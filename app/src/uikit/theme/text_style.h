@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/theme/app_palette.h"
+
 #include <QFont>
 #include <QRectF>
 #include <QRgb>
@@ -17,7 +19,7 @@ struct TextStyle {
     int weight = 500;
     double letterSpacing = 0; // logical pixels
     double height = 1.5;      // line height as a multiple of the size
-    QRgb colour = 0xFF0F172A;
+    QRgb colour = palette::kInk;
 
     // The ambient font with this style's size, weight and spacing.
     QFont font(const QFont &ambient) const;

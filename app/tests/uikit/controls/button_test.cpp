@@ -120,7 +120,8 @@ TEST_F(ButtonTest, TheFocusRingShowsOnKeyboardFocusOnly) {
     EXPECT_EQ(ring->parentWidget(), &window) << "drawn beside the button, not clipped by it";
     EXPECT_EQ(ring->geometry(), first->geometry().adjusted(-4, -4, 4, 4));
     EXPECT_EQ(ring->ringRadius(), 12 + 4);
-    EXPECT_EQ(FocusRing::kColour, 0x662A68C0u);
+    EXPECT_EQ(ring->style().colour, 0x662A68C0u);
+    EXPECT_EQ(ring->style().width, 2);
 
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_TRUE(second->hasFocus());
@@ -132,6 +133,59 @@ TEST_F(ButtonTest, TheFocusRingShowsOnKeyboardFocusOnly) {
     EXPECT_TRUE(first->hasFocus());
     EXPECT_FALSE(first->state().focused);
     EXPECT_FALSE(ring->isVisible());
+}
+
+// The base alone: a control that only draws a box still gets the ring.
+class PlainBox : public Pressable {
+public:
+    PlainBox() {
+        setFocusRingRadius(6);
+        setFixedSize(60, 30);
+        setOnTap([] {});
+    }
+};
+
+TEST(Pressable, OwnsTheKeyboardFocusRingForEveryControl) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new PlainBox;
+    auto *other = new PlainBox;
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(qn::test::drainUntil([&] { return window.isActiveWindow(); }));
+
+    FocusRing *ring = box->focusRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->parentWidget(), &window);
+    EXPECT_EQ(ring->ringRadius(), 6 + 4);
+    box->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(ring->isVisible()) << "a click shows no ring";
+    other->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), box->geometry().adjusted(-4, -4, 4, 4));
+
+    // Disabled, the stored focus no longer shows; enabled again, it does.
+    box->setOnTap({});
+    EXPECT_FALSE(ring->isVisible());
+    box->setOnTap([] {});
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring->isVisible());
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ring->isVisible());
+}
+
+TEST(Pressable, AButtonThatChangesSizeKeepsOneRingWithTheNewRadius) {
+    QWidget window;
+    auto *button = new AppButton(
+        QStringLiteral("Go"), [] {}, AppButtonTone::primary, AppButtonSize::medium, &window);
+    FocusRing *ring = button->focusRing();
+    button->setSize(AppButtonSize::mini);
+    EXPECT_EQ(button->focusRing(), ring);
+    EXPECT_EQ(ring->radius(), ButtonMetrics::of(AppButtonSize::mini).radius);
+    EXPECT_EQ(window.findChildren<FocusRing *>().size(), 1);
 }
 
 TEST_F(ButtonTest, BusyShowsASpinnerAndTheBusyLabelAndBlocksTaps) {
@@ -198,7 +252,7 @@ TEST(AppButtonTone, ColoursOfEveryTone) {
     };
     for (const ToneRow &row : rows) {
         SCOPED_TRACE(row.name);
-        const ToneColors &c = ToneColors::of(row.tone);
+        const ToneColours &c = ToneColours::of(row.tone);
         EXPECT_EQ(c.fill, row.fill);
         EXPECT_EQ(c.hoverFill, row.hover);
         EXPECT_EQ(c.pressedFill, row.pressed);
@@ -208,8 +262,8 @@ TEST(AppButtonTone, ColoursOfEveryTone) {
         EXPECT_EQ(toString(row.tone), std::string("AppButtonTone.") + row.name);
     }
     const BoxShadow second{0x1A1E3A6E, {0, 2}, 8, -2};
-    EXPECT_EQ(ToneColors::of(AppButtonTone::secondary).shadows[1], second);
-    EXPECT_EQ(ToneColors::of(AppButtonTone::secondary).hoverBorder, 0x290F172Au);
+    EXPECT_EQ(ToneColours::of(AppButtonTone::secondary).shadows[1], second);
+    EXPECT_EQ(ToneColours::of(AppButtonTone::secondary).hoverBorder, 0x290F172Au);
 }
 
 TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
@@ -219,14 +273,14 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
         ButtonMetrics m;
     };
     const Row rows[] = {
-        {AppButtonSize::small, "small", {36, 12, 13, 16, 8, 600, 6}},
-        {AppButtonSize::medium, "medium", {44, 16, 14, 18, 12, 600, 8}},
-        {AppButtonSize::large, "large", {48, 24, 15, 20, 12, 600, 8}},
-        {AppButtonSize::action, "action", {42, 18, 13, 15, 11, 800, 7}},
-        {AppButtonSize::row, "row", {43, 18, 14, 16, 12, 700, 8}},
-        {AppButtonSize::block, "block", {48, 22, 15, 18, 13, 700, 9}},
-        {AppButtonSize::link, "link", {37, 16, 14, 16, 12, 700, 6}},
-        {AppButtonSize::mini, "mini", {32, 11, 12, 13, 9, 800, 5}},
+        {AppButtonSize::small, "small", {36, 12, 13, 16, 8, 600, 6, 14, 14, 4}},
+        {AppButtonSize::medium, "medium", {44, 16, 14, 18, 12, 600, 8, 16, 16, 6}},
+        {AppButtonSize::large, "large", {48, 24, 15, 20, 12, 600, 8, 18, 18, 6}},
+        {AppButtonSize::action, "action", {42, 18, 13, 15, 11, 800, 7, 13, 13, 5}},
+        {AppButtonSize::row, "row", {43, 18, 14, 16, 12, 700, 8, 14, 14, 6}},
+        {AppButtonSize::block, "block", {48, 22, 15, 18, 13, 700, 9, 16, 16, 7}},
+        {AppButtonSize::link, "link", {37, 16, 14, 16, 12, 700, 6, 14, 14, 4}},
+        {AppButtonSize::mini, "mini", {32, 11, 12, 13, 9, 800, 5, 11, 11, 3}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -238,6 +292,9 @@ TEST(AppButtonSize, EverySizeGivesTheButtonItsHeightAndMetrics) {
         EXPECT_EQ(m.radius, row.m.radius);
         EXPECT_EQ(m.weight, row.m.weight);
         EXPECT_EQ(m.gap, row.m.gap);
+        EXPECT_EQ(m.spinnerSize, row.m.iconSize - 2);
+        EXPECT_EQ(m.trailingIconSize, row.m.iconSize - 2);
+        EXPECT_EQ(m.trailingGap, row.m.gap - 2);
         EXPECT_EQ(toString(row.size), std::string("AppButtonSize.") + row.name);
 
         AppButton button(
@@ -267,6 +324,30 @@ TEST(AppIconButton, IconSizeIsCappedAndDisabledIsFaded) {
     EXPECT_EQ(small.iconColour(), 0xFF0F172Au);
     QTest::mouseClick(&small, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
+}
+
+TEST(AppIconButton, AVariantIsAnotherStyleInstance) {
+    static const IconButtonStyle roomy = [] {
+        IconButtonStyle style = IconButtonStyle::standard();
+        style.radius = 12;
+        style.maxIconSize = 24;
+        style.hoverIcon = 0xFF2A68C0;
+        style.disabledOpacity = 0.5;
+        return style;
+    }();
+    AppIconButton button(
+        LucideIcon{LucideIcon::kClose}, [] {}, QStringLiteral("Close"), 48, 0xFF64748B, roomy);
+    AppIconButton plain(LucideIcon{LucideIcon::kClose}, {}, QStringLiteral("Close"), 48,
+                        0xFF64748B);
+    EXPECT_EQ(button.iconSize(), 24);
+    EXPECT_EQ(plain.iconSize(), 20);
+    EXPECT_EQ(button.focusRing()->radius(), 12);
+    EXPECT_EQ(plain.focusRing()->radius(), 8);
+    button.show();
+    hover(&button);
+    EXPECT_EQ(button.iconColour(), 0xFF2A68C0u);
+    button.setOnTap({});
+    EXPECT_EQ(button.opacity(), 0.5);
 }
 
 TEST(AppLinkButton, DarkensOnHoverAndStaysOpaqueWhenDisabled) {

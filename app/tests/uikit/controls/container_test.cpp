@@ -11,6 +11,7 @@
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
 
+#include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -80,9 +81,9 @@ TEST(NoticeBanner, ToneChoosesTheActionToneAndTheIcon) {
         EXPECT_EQ(banner.actionButton()->tone(), row.action);
         EXPECT_EQ(banner.actionButton()->size(), AppButtonSize::small);
         EXPECT_EQ(banner.shownIcon().codePoint, row.icon);
-        EXPECT_EQ(NoticeColors::of(row.tone).background, row.background);
+        EXPECT_EQ(NoticeColours::of(row.tone).background, row.background);
         EXPECT_EQ(banner.messageLabel(), nullptr) << "an empty message shows the title alone";
-        EXPECT_EQ(banner.titleLabel()->textStyle().colour, NoticeColors::of(row.tone).foreground);
+        EXPECT_EQ(banner.titleLabel()->textStyle().colour, NoticeColours::of(row.tone).foreground);
     }
     NoticeBanner custom(NoticeTone::info, QStringLiteral("T"), QStringLiteral("Body"), std::nullopt,
                         {}, false, LucideIcon{LucideIcon::kInbox});
@@ -115,6 +116,61 @@ TEST(AppModal, NoActionsNoBarAndLongTitlesStopAtFourLines) {
     EXPECT_NE(shown->text(), title);
     EXPECT_TRUE(shown->text().endsWith(QChar(0x2026)));
     EXPECT_LE(shown->height(), QFontMetrics(shown->font()).lineSpacing() * 4);
+}
+
+TEST(AppModal, TheActionBarWrapsWhenItsButtonsDoNotFit) {
+    std::vector<AppButton *> buttons;
+    std::vector<QWidget *> actions;
+    for (const char *label : {"Keep", "Download", "Delete everything now"}) {
+        buttons.push_back(new AppButton(
+            QString::fromLatin1(label), [] {}, AppButtonTone::secondary));
+        actions.push_back(buttons.back());
+    }
+    QWidget area;
+    auto *modal = new AppModal(
+        QStringLiteral("Leave the test?"), new QWidget, [] {},
+        AppModal::Options{.subtitle = std::nullopt,
+                          .icon = std::nullopt,
+                          .actions = actions,
+                          .maxHeight = std::nullopt},
+        &area);
+    const auto placeAt = [&](int width) {
+        area.resize(width, 600);
+        modal->setGeometry(modal->placeIn(area.size()));
+        area.show();
+        qn::test::drainEvents();
+    };
+
+    placeAt(700);
+    const int oneLine = modal->actionBar()->height();
+    for (AppButton *button : buttons) {
+        EXPECT_EQ(button->y(), buttons[0]->y()) << "wide enough: one line";
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+    }
+    EXPECT_EQ(buttons[2]->geometry().right(), modal->actionBar()->width() - 20 - 1)
+        << "packed against the right";
+    EXPECT_EQ(buttons[1]->geometry().right() + 1 + 8, buttons[2]->x());
+
+    // Room for the first two actions on a line, not for the third beside them.
+    const int firstTwo = buttons[0]->sizeHint().width() + 8 + buttons[1]->sizeHint().width();
+    ASSERT_LT(firstTwo + 8 + buttons[2]->sizeHint().width(), 472);
+    const int line = std::max(firstTwo, buttons[2]->sizeHint().width()) + 4;
+    placeAt(line + 2 * 20 + 2 * 16);
+    area.grab().save(QDir::temp().filePath(QStringLiteral("quorlan-modal-wrapped.png")));
+    EXPECT_GT(modal->actionBar()->height(), oneLine);
+    EXPECT_GT(buttons[2]->y(), buttons[0]->y()) << "the last action wraps below";
+    for (AppButton *button : buttons) {
+        EXPECT_TRUE(modal->actionBar()->rect().contains(button->geometry()))
+            << button->label().toStdString();
+        EXPECT_EQ(button->width(), button->sizeHint().width()) << "nothing is squeezed";
+    }
+    EXPECT_EQ(buttons[1]->y(), buttons[0]->y()) << "the first two still share a line";
+    EXPECT_EQ(buttons[0]->geometry().right() + 1 + 8, buttons[1]->x());
+    for (AppButton *lineEnd : {buttons[1], buttons[2]})
+        EXPECT_EQ(lineEnd->geometry().right(), modal->actionBar()->width() - 20 - 1)
+            << "every line ends at the right";
+    EXPECT_GE(modal->height(), modal->actionBar()->geometry().bottom())
+        << "the card grows to hold the bar";
 }
 
 // Records what a caller of showAppDialog receives.
@@ -184,6 +240,7 @@ TEST_F(DialogTest, ADialogFromANestedPageCoversTheWholeWindowAndReturnsItsButton
     AppDialogRoute *route = openDialog(received);
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(root.depth(), 2);
+    EXPECT_TRUE(root.currentRouteName().isEmpty()) << "a dialog registers no route";
     EXPECT_EQ(inner->depth(), 1);
     EXPECT_EQ(route->geometry(), root.rect());
     EXPECT_EQ(route->accessibleName(), QStringLiteral("Close"));

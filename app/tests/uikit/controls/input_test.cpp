@@ -9,6 +9,8 @@
 #include "uikit/theme/styled_label.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +101,70 @@ TEST_F(FieldTest, FocusTurnsTheBorderBlueWithAHaloAndLeavingRestoresTheLook) {
     QTest::keyClick(field->editor(), Qt::Key_Escape);
     EXPECT_EQ(field->text(), QStringLiteral("ab"));
     EXPECT_TRUE(field->isFocused());
+}
+
+TEST_F(FieldTest, TheHintIsLighterThanTheTextInBothLooks) {
+    for (const AppFieldLook look : {AppFieldLook::kit, AppFieldLook::search}) {
+        SCOPED_TRACE(toString(look));
+        AppTextField alone({.hint = QStringLiteral("Search tests"),
+                            .icon = LucideIcon{LucideIcon::kInfo},
+                            .look = look});
+        HintedLineEdit *editor = alone.editor();
+        EXPECT_EQ(editor->placeholderText(), QStringLiteral("Search tests"));
+        EXPECT_EQ(editor->font().weight(), QFont::Weight(500));
+        EXPECT_EQ(editor->hintFont().weight(), QFont::Weight(400));
+        EXPECT_EQ(editor->hintFont().pixelSize(), editor->font().pixelSize());
+        EXPECT_EQ(editor->hintColour(), FieldLookValues::of(look).iconAndHint);
+        EXPECT_TRUE(editor->showsHint());
+        alone.setText(QStringLiteral("x"));
+        EXPECT_FALSE(editor->showsHint());
+    }
+
+    // Drawn: the hint is there while empty and gives way to the text.
+    place({.hint = QStringLiteral("Search tests"), .icon = LucideIcon{LucideIcon::kInfo}});
+    const QImage empty = field->grab().toImage();
+    empty.save(QDir::temp().filePath(QStringLiteral("quorlan-field-hint.png")));
+    field->setText(QStringLiteral("Search tests"));
+    const QImage typed = field->grab().toImage();
+    typed.save(QDir::temp().filePath(QStringLiteral("quorlan-field-text.png")));
+    EXPECT_NE(empty, typed);
+}
+
+TEST_F(FieldTest, EscapeFromTheTrailingControlsRunsTheHandlerToo) {
+    auto *toggle = new AppIconButton(
+        LucideIcon{LucideIcon::kInfo}, [] {}, QStringLiteral("Show password"), 28, 0xFF64748B);
+    toggle->setObjectName(QStringLiteral("toggle"));
+    place({.hint = QStringLiteral("Password"),
+           .icon = LucideIcon{LucideIcon::kInfo},
+           .onEscape = [this] { ++escapes; },
+           .obscure = true,
+           .trailing = toggle});
+    toggle->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(toggle->hasFocus());
+    QTest::keyClick(toggle, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    QTest::keyClick(toggle, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_EQ(escapes, 1) << "only a bare Escape";
+    // A held key's repeats count too.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(toggle, &repeat);
+    EXPECT_EQ(escapes, 2);
+}
+
+TEST_F(FieldTest, EscapeFromTheClearButtonRunsTheHandler) {
+    place({.hint = QStringLiteral("Search tests"),
+           .icon = LucideIcon{LucideIcon::kInfo},
+           .onClear = [this] { ++clears; },
+           .onEscape = [this] { ++escapes; },
+           .look = AppFieldLook::search});
+    field->setText(QStringLiteral("sat"));
+    field->clearButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->clearButton()->hasFocus());
+    QTest::keyClick(field->clearButton(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(clears, 0);
+    QTest::keyClick(other, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1) << "outside the field Escape is not the field's";
 }
 
 TEST_F(FieldTest, PasswordShowsBulletsNeverPredictsAndSubmitsOnReturn) {

@@ -5,6 +5,8 @@
 #include "uikit/controls/toast_host.h"
 #include "uikit/theme/styled_label.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -65,10 +67,13 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(host.cardWidth(), 276);
-    EXPECT_EQ(card->width(), 276 + 2 * ToastCard::kShadowRoom);
+    const ToastStyle &style = ToastStyle::standard();
+    EXPECT_EQ(card->width(), 276 + 2 * style.shadowRoom);
     EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Notice"));
     EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("The PDF was saved."));
-    EXPECT_EQ(card->geometry().right() + 1 - ToastCard::kShadowRoom, 300 - ToastHost::kInset);
+    EXPECT_EQ(card->geometry().right() + 1 - style.shadowRoom, 300 - style.inset);
+    EXPECT_EQ(style.inset, 16);
+    EXPECT_EQ(card->tone().fill, 0xFFF0F6FFu) << "success: pale blue";
 
     host.resize(1000, 700);
     EXPECT_EQ(host.cardWidth(), 420);
@@ -88,6 +93,37 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     time.advance(4s);
     EXPECT_EQ(host.card(), nullptr);
     EXPECT_EQ(ToastHost::titleFor(ToastTone::info), QStringLiteral("Notice"));
+}
+
+TEST(ToastHost, UpdatesItsOneCardInPlace) {
+    test::FakeTime time;
+    ToastController toasts(time);
+    ToastHost host(toasts, new QWidget);
+    host.resize(600, 400);
+    host.show();
+
+    toasts.show(QStringLiteral("Could not open the test. ").repeated(8), ToastTone::error);
+    QPointer<ToastCard> card = qobject_cast<ToastCard *>(host.card());
+    ASSERT_FALSE(card.isNull());
+    const int longHeight = card->height();
+
+    toasts.show(QStringLiteral("Copied."), ToastTone::success);
+    ASSERT_FALSE(card.isNull()) << "the card is kept, not re-created";
+    EXPECT_EQ(host.card(), card.data());
+    EXPECT_EQ(card->toast(), (Toast{QStringLiteral("Copied."), ToastTone::success}));
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Notice"));
+    EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("Copied."));
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Notice\nCopied."));
+    EXPECT_LT(card->height(), longHeight) << "the card fits its new text";
+    host.grab().save(QDir::temp().filePath(QStringLiteral("quorlan-toast-in-place.png")));
+
+    time.advance(4s);
+    EXPECT_EQ(host.card(), nullptr);
+    EXPECT_FALSE(card->isVisible());
+    toasts.show(QStringLiteral("Saved."));
+    EXPECT_EQ(host.card(), card.data());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(host.findChildren<ToastCard *>().size(), 1);
 }
 
 } // namespace

@@ -41,6 +41,10 @@ public:
     QCoro::Task<QVariant> push(const QString &name, QVariant arguments = {});
     QCoro::Task<QVariant> pushModal(const QString &name, QVariant arguments = {},
                                     ModalOptions options = {});
+    // A modal route without a name, for one-off content built by the caller
+    // (a dialog): nothing is registered, and currentRouteName() is empty while
+    // it is on top. The navigator takes ownership of `content`.
+    QCoro::Task<QVariant> pushModal(QWidget *content, ModalOptions options = {});
 
     // Pops the top route with a result; false when only the first route is left.
     bool pop(QVariant result = {});
@@ -63,6 +67,8 @@ private:
 
     Route &pushRoute(const QString &name, const QVariant &arguments, bool modal,
                      const ModalOptions &options);
+    Route &pushContent(const QString &name, QWidget *content, bool modal,
+                       const ModalOptions &options);
     void removeTop(QVariant result);
     void settle(Route &route, QVariant result);
     void layoutRoutes();
