@@ -1,5 +1,6 @@
 #include "exam/engine/store/exam_store.h"
 
+#include "core/files/private_files.h"
 #include "core/models/json_reader.h"
 #include "core/store/app_paths.h"
 #include "native/native_bridge.h"
@@ -16,9 +17,9 @@ ExamStore::ExamStore(std::filesystem::path databaseFile, NativeBridge &native,
 
 std::unique_ptr<ExamStore> ExamStore::open(const std::filesystem::path &dataRoot,
                                            NativeBridge &native, std::int64_t userId) {
-    std::filesystem::create_directories(dataRoot);
+    makePrivateFolder(dataRoot);
     const AppPaths paths(dataRoot);
-    std::filesystem::create_directories(paths.mediaDir());
+    makePrivateFolder(paths.mediaDir());
     return std::make_unique<ExamStore>(dataRoot / examDbFileName(userId), native, paths.mediaDir());
 }
 
