@@ -21,11 +21,11 @@ namespace qn {
 // Decoding never reads past the buffer and never allocates more than the
 // buffer could hold: every length is checked against the bytes left first.
 // The whole buffer is checked before any value is built, so a malformed one
-// costs no memory. A decoded value holds at most one EncodableValue (56
-// bytes) per byte of the buffer, with lists sized exactly: about 60 times the
-// buffer at worst (a list of nulls). A buffer over kMaxMessageSize is refused
-// whole, before any of it is read. A map key that appears twice is found
-// while building, after every other fault.
+// costs no memory. A decoded value then takes at most about 60 bytes per
+// byte of the buffer: the worst is a list of nulls, one 56-byte
+// EncodableValue per byte in a list sized exactly. A buffer over
+// kMaxMessageSize is refused whole, before any of it is read. A map key that
+// appears twice is found while building, after every other fault.
 class StandardMessageCodec {
 public:
     // The largest buffer that decodes: 8 MiB, far above any message the
