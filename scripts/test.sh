@@ -2,7 +2,8 @@
 # Sets up, checks the layers and the format, builds and runs every test.
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the few
 # labelled `nosan` (they host the embedded browser) run in a plain build
-# instead. The wire-reader fuzz targets get a short bounded run first.
+# instead. The fuzz targets first replay their committed corpora (a fixed
+# set of runs); exploring is left to scripts/fuzz.sh --explore, run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

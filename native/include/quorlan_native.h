@@ -101,8 +101,10 @@ QN_EXPORT void qn_free_bytes(uint8_t *data, size_t len);
  *
  * All four take (input, len, out, out_len) and check, in this order: out,
  * out_len, input. A NULL input with len 0 is an empty input; a NULL input
- * with a non-zero len is refused with "input is NULL". On QN_OK *out holds a
- * new buffer of *out_len bytes, released with qn_free_bytes(*out, *out_len).
+ * with a non-zero len is refused with "input is NULL", and a len over
+ * 0xFFFFFFFF with "input is larger than 4 GiB" (QN_E_BAD_ARGUMENT), before
+ * the input is read. On QN_OK *out holds a new buffer of *out_len bytes,
+ * released with qn_free_bytes(*out, *out_len).
  */
 
 /*

@@ -23,10 +23,10 @@ std::uint32_t readBigEndian(const QByteArray &bytes, qsizetype at) {
 
 InstanceServer::InstanceServer(std::chrono::milliseconds readLimit, QObject *parent)
     : QObject(parent)
-    , m_readLimit(readLimit)
-    , m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::accept);
+    , readLimit_(readLimit)
+    , server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::accept);
 }
 
 InstanceServer::~InstanceServer() = default;
@@ -34,33 +34,45 @@ InstanceServer::~InstanceServer() = default;
 bool InstanceServer::listen(const std::string &socketFile) {
     const QString path = QString::fromStdString(socketFile);
     QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    return server_->listen(path);
 }
 
 void InstanceServer::accept() {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_open >= kMaxConnections ||
-            !isSameUserPeer(static_cast<int>(socket->socketDescriptor()))) {
+    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+        if (!isSameUserPeer(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++m_open;
-        m_received[socket];
+        received_[socket];
+        open_.push_back(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] {
-            m_received.erase(socket);
-            --m_open;
+            received_.erase(socket);
+            std::erase(open_, socket);
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        QTimer::singleShot(m_readLimit, socket, [socket] { socket->abort(); });
+        QTimer::singleShot(readLimit_, socket, [socket] { socket->abort(); });
         readFrom(socket);
+        dropOldestBeyondLimit();
+    }
+}
+
+void InstanceServer::dropOldestBeyondLimit() {
+    // The oldest has had the longest to send its few bytes; a newcomer has
+    // been read already and may be a real start.
+    while (open_.size() > kMaxConnections) {
+        QLocalSocket *oldest = open_.front();
+        open_.pop_front();
+        received_.erase(oldest);
+        oldest->abort();
+        oldest->deleteLater();
     }
 }
 
 void InstanceServer::readFrom(QLocalSocket *socket) {
-    const auto entry = m_received.find(socket);
-    if (entry == m_received.end()) {
+    const auto entry = received_.find(socket);
+    if (entry == received_.end()) {
         socket->readAll(); // answered already: whatever follows is ignored
         return;
     }
@@ -90,7 +102,7 @@ void InstanceServer::readFrom(QLocalSocket *socket) {
 }
 
 void InstanceServer::answer(QLocalSocket *socket, bool taken) {
-    m_received.erase(socket);
+    received_.erase(socket);
     const char byte = taken ? 1 : 0;
     socket->write(&byte, 1);
     socket->flush();

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <chrono>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -18,13 +20,16 @@ namespace quorlan::runner {
 // A peer of another user, a wrong tag, a payload over 2048 bytes or one that
 // is not a valid link is answered 0 and nothing else happens; a link or an
 // activation is answered 1 and reported through handedOver. A peer that has
-// not finished its message within the read limit is dropped, and at most a
-// few connections are served at once.
+// not finished its message within the read limit is dropped. At most
+// kMaxConnections are held open: a newcomer is read first, and when it would
+// be one too many the oldest connection is dropped, so peers that stall can
+// never keep a real second start, which sends its whole message at once,
+// from handing over.
 class InstanceServer : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxConnections = 4;
+    static constexpr std::size_t kMaxConnections = 4;
 
     explicit InstanceServer(std::chrono::milliseconds readLimit = std::chrono::seconds(5),
                             QObject *parent = nullptr);
@@ -43,12 +48,15 @@ private:
     void readFrom(QLocalSocket *socket);
     void answer(QLocalSocket *socket, bool taken);
 
-    std::chrono::milliseconds m_readLimit;
-    QLocalServer *m_server = nullptr;
+    void dropOldestBeyondLimit();
+
+    std::chrono::milliseconds readLimit_;
+    QLocalServer *server_ = nullptr;
     // What each open connection has sent so far; an answered connection has
     // no entry and is only waiting to close.
-    std::map<QLocalSocket *, QByteArray> m_received;
-    int m_open = 0;
+    std::map<QLocalSocket *, QByteArray> received_;
+    // Every open connection, oldest first.
+    std::deque<QLocalSocket *> open_;
 };
 
 } // namespace quorlan::runner

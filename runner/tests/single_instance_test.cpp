@@ -71,6 +71,23 @@ protected:
         return answer.get();
     }
 
+    // A connection that sends a part of a message, or nothing, and then
+    // stalls; -1 when it could not connect.
+    int connectStalled(const QByteArray &part) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = paths().socketFile;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+            ::send(fd, part.constData(), static_cast<std::size_t>(part.size()), MSG_NOSIGNAL) !=
+                part.size()) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     static QByteArray header(std::uint32_t tag, std::uint32_t size) {
         QByteArray bytes;
         for (const std::uint32_t value : {tag, size})
@@ -154,6 +171,39 @@ TEST_F(SingleInstanceTest, TheRunningInstanceAnswersZeroToAnythingElse) {
     for (const auto &[name, bytes, answer] : cases)
         EXPECT_EQ(sendRaw(bytes), answer) << name;
     EXPECT_EQ(handedOver, 1);
+}
+
+// Peers of the same user that connect and stall, as many as the server holds
+// and more, cannot keep a real second start out. The read limit is far away:
+// the oldest stalled peers make room, not their deadline.
+TEST_F(SingleInstanceTest, StalledPeersNeverKeepASecondStartFromHandingOver) {
+    InstanceServer server(std::chrono::hours(1));
+    ASSERT_TRUE(server.listen(paths().socketFile));
+    int handedOver = 0;
+    QObject::connect(&server, &InstanceServer::handedOver, [&] { ++handedOver; });
+
+    std::vector<int> stalled;
+    for (std::size_t i = 0; i < 2 * InstanceServer::kMaxConnections; ++i) {
+        const QByteArray part = i % 2 == 0 ? QByteArray() : header(kLaunchTag, 20).left(5);
+        const int fd = connectStalled(part);
+        ASSERT_GE(fd, 0);
+        stalled.push_back(fd);
+        qn::test::drainEvents(); // accepted in the order they came
+    }
+    EXPECT_TRUE(forward("quorlan:open/after-stalls"));
+    EXPECT_TRUE(forward(std::nullopt));
+    EXPECT_EQ(handedOver, 2);
+
+    // No stalled peer got an answer; the oldest were dropped.
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+        char byte = 0;
+        const ssize_t got = ::recv(stalled[i], &byte, 1, MSG_DONTWAIT);
+        if (i < InstanceServer::kMaxConnections)
+            EXPECT_EQ(got, 0) << "stalled peer " << i;
+        else
+            EXPECT_NE(got, 1) << "stalled peer " << i;
+        ::close(stalled[i]);
+    }
 }
 
 TEST_F(SingleInstanceTest, AStartReplacesTheSocketACrashedInstanceLeftBehind) {

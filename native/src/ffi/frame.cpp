@@ -43,6 +43,8 @@ std::string_view requireText(const char *text, const char *name) {
 std::span<const std::uint8_t> requireInput(const std::uint8_t *input, std::size_t len) {
     if (input == nullptr && len != 0)
         throw FfiError(Status::kBadArgument, "input is NULL");
+    if (len > kMaxInputSize)
+        throw FfiError(Status::kBadArgument, "input is larger than 4 GiB");
     if (len == 0)
         return {};
     return {input, len};

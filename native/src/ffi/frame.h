@@ -34,10 +34,15 @@ template <typename... Slots> void clearSlots(Slots... slots) {
     (clearSlot(slots), ...);
 }
 
+// The longest byte input an export takes. Every output size is computed from
+// it in size_t, so a length near SIZE_MAX never wraps a sum.
+inline constexpr std::size_t kMaxInputSize = 0xFFFFFFFF;
+
 // Argument checks, in the order the export lists them. Each throws FfiError
 // (bad argument) naming the argument.
 void requireSlot(const void *slot, const char *name);
 std::string_view requireText(const char *text, const char *name);
+// Also refuses a length over kMaxInputSize, before the input is read.
 std::span<const std::uint8_t> requireInput(const std::uint8_t *input, std::size_t len);
 void requireLockFlags(std::uint32_t flags);
 

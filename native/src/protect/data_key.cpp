@@ -53,12 +53,8 @@ OwnedBytes protectDataKey(std::span<const std::uint8_t> key, const UserProtector
 SecretKey loadOrCreateDataKey(const std::filesystem::path &folder, const UserProtector &protector,
                               LinkFunction linkFile) {
     const std::filesystem::path path = folder / kKeyFileName;
-    FileRead read = readWholeFile(path);
-    if (read.error == 0)
-        return unprotectDataKey(read.bytes.span(), protector);
-    if (read.error != ENOENT)
-        throw FfiError(Status::kSystem,
-                       "cannot read " + path.string() + ": " + std::strerror(read.error));
+    if (const std::optional<OwnedBytes> existing = readKeyFile(path))
+        return unprotectDataKey(existing->span(), protector);
 
     makeFolders(folder);
     SecretKey fresh;

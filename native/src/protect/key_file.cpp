@@ -41,6 +41,26 @@ void writeTemporary(const std::filesystem::path &temporary, std::span<const std:
     }
 }
 
+// What a file that is not a regular file is, for the refusal.
+const char *kindOf(mode_t mode) {
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+[[noreturn]] void refuseKind(const std::filesystem::path &path, mode_t mode) {
+    throwSystem("cannot read " + path.string() + ": it is " + kindOf(mode) +
+                ", not a regular file");
+}
+
 // Makes the link from temporary to target durable; failures only cost
 // durability, never the key.
 void syncFolder(const std::filesystem::path &folder) {
@@ -50,6 +70,47 @@ void syncFolder(const std::filesystem::path &folder) {
 }
 
 } // namespace
+
+std::optional<OwnedBytes> readKeyFile(const std::filesystem::path &path) {
+    // O_NONBLOCK: opening a FIFO waits for a writer otherwise. O_NOFOLLOW: a
+    // link is refused rather than followed wherever it leads.
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file) {
+        const int error = errno;
+        if (error == ENOENT)
+            return std::nullopt;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            refuseKind(path, status.st_mode);
+        throwSystem("cannot read " + path.string() + ": " + describe(error));
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throwSystem("cannot read " + path.string() + ": " + describe(errno));
+    if (!S_ISREG(status.st_mode))
+        refuseKind(path, status.st_mode);
+
+    // One byte more than a key file may hold tells a longer file apart.
+    OwnedBytes buffer(kMaxKeyFileSize + 1);
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(file.get(), buffer.data() + filled, buffer.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throwSystem("cannot read " + path.string() + ": " + describe(errno));
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > kMaxKeyFileSize)
+        throwSystem("cannot read " + path.string() + ": it is larger than " +
+                    std::to_string(kMaxKeyFileSize) + " bytes, too large for a key file");
+    OwnedBytes bytes(filled);
+    if (filled > 0)
+        std::memcpy(bytes.data(), buffer.data(), filled);
+    return bytes;
+}
 
 void makeFolders(const std::filesystem::path &folder) {
     std::filesystem::path partial;
@@ -101,10 +162,10 @@ KeyPublication publishFirstWins(const std::filesystem::path &target,
         syncFolder(target.parent_path());
         return publication;
     }
-    FileRead winner = readWholeFile(target);
-    if (winner.error != 0)
-        throwSystem(describe(winner.error));
-    publication.winner = std::move(winner.bytes);
+    std::optional<OwnedBytes> winner = readKeyFile(target);
+    if (!winner)
+        throwSystem("cannot read " + target.string() + ": " + describe(ENOENT));
+    publication.winner = std::move(*winner);
     return publication;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 namespace quorlan::native {
@@ -11,6 +12,13 @@ namespace quorlan::native {
 // Creates folder and every missing parent, each new one with mode 0700.
 // Throws FfiError (system failure, "cannot create <folder>: <reason>").
 void makeFolders(const std::filesystem::path &folder);
+
+// Reads a key file, or nullopt when there is none. Only a regular file of at
+// most kMaxKeyFileSize bytes is read: a link (even one that stays inside the
+// folder), a folder, a FIFO, a socket or a device is refused at once, never
+// waited on. Throws FfiError (system failure, "cannot read <path>: <reason>").
+inline constexpr std::size_t kMaxKeyFileSize = 4096;
+std::optional<OwnedBytes> readKeyFile(const std::filesystem::path &path);
 
 // Publishes a key file so that the first complete file wins and no file that
 // another process published is ever replaced: the bytes go to

@@ -4,6 +4,7 @@
 #include "platform/linux/os_random.h"
 #include "protect/aes_gcm.h"
 
+#include <cstdint>
 #include <string>
 
 namespace quorlan::native {
@@ -11,6 +12,8 @@ namespace quorlan::native {
 static_assert(Sealer::kOverhead == AesGcm::kNonceSize + AesGcm::kTagSize);
 
 OwnedBytes Sealer::seal(const SecretKey &key, std::span<const std::uint8_t> plain) {
+    if (plain.size() > SIZE_MAX - kOverhead)
+        throw FfiError(Status::kBadArgument, "input is too large to seal");
     OwnedBytes sealed(plain.size() + kOverhead);
     const auto nonce = sealed.span().first(AesGcm::kNonceSize);
     osRandom(nonce);

@@ -52,12 +52,8 @@ SecretKey userKey(const std::optional<std::filesystem::path> &folder, KeyUse use
     if (!folder)
         throw FfiError(Status::kSystem, std::string("no folder for the user key: ") + kNoDataHome);
     const std::filesystem::path path = *folder / kKeyFileName;
-    FileRead read = readWholeFile(path);
-    if (read.error == 0)
-        return keyFromBytes(read.bytes.span());
-    if (read.error != ENOENT)
-        throw FfiError(Status::kSystem,
-                       "cannot read " + path.string() + ": " + std::strerror(read.error));
+    if (const std::optional<OwnedBytes> existing = readKeyFile(path))
+        return keyFromBytes(existing->span());
     if (use == KeyUse::kUnprotect)
         throw FfiError(Status::kSystem, "this user has no protection key yet");
     makeFolders(*folder);

@@ -29,6 +29,8 @@ const std::uint8_t kGarbage[40] = {0xAB, 0xAB, 0xAB, 0xAB};
 const std::uint8_t kShortSealed[27] = {};
 // Never read: the length check comes first.
 constexpr std::size_t kOver4GiB = std::size_t{0x100000000};
+// Lengths whose output size would wrap: len + 28 (seal), len + 29 (protect).
+constexpr std::size_t kNearSizeMax = SIZE_MAX - 10;
 
 struct Row {
     const char *label;
@@ -102,6 +104,30 @@ const std::vector<Row> &rows() {
         {"unprotect over 4 GiB",
          [](E qn, Slots &s) { return qn.unprotect(kFive, kOver4GiB, &s.bytes, &s.len); },
          QN_E_BAD_ARGUMENT, "qn_unprotect: input is larger than 4 GiB", "- - NULL 0"},
+        // Lengths that cannot be served: refused before the input is read.
+        {"seal near SIZE_MAX",
+         [](E qn, Slots &s) { return qn.seal(kFive, kNearSizeMax, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_seal: input is larger than 4 GiB", "- - NULL 0"},
+        {"seal SIZE_MAX", [](E qn, Slots &s) { return qn.seal(kFive, SIZE_MAX, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_seal: input is larger than 4 GiB", "- - NULL 0"},
+        {"seal over 4 GiB",
+         [](E qn, Slots &s) { return qn.seal(kFive, kOver4GiB, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_seal: input is larger than 4 GiB", "- - NULL 0"},
+        {"open near SIZE_MAX",
+         [](E qn, Slots &s) { return qn.open(kFive, kNearSizeMax, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_open: input is larger than 4 GiB", "- - NULL 0"},
+        {"open over 4 GiB",
+         [](E qn, Slots &s) { return qn.open(kFive, kOver4GiB, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_open: input is larger than 4 GiB", "- - NULL 0"},
+        {"protect near SIZE_MAX",
+         [](E qn, Slots &s) { return qn.protect(kFive, kNearSizeMax, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_protect: input is larger than 4 GiB", "- - NULL 0"},
+        {"unprotect SIZE_MAX",
+         [](E qn, Slots &s) { return qn.unprotect(kFive, SIZE_MAX, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_unprotect: input is larger than 4 GiB", "- - NULL 0"},
+        {"seal null input over 4 GiB: NULL first",
+         [](E qn, Slots &s) { return qn.seal(nullptr, kOver4GiB, &s.bytes, &s.len); },
+         QN_E_BAD_ARGUMENT, "qn_seal: input is NULL", "- - NULL 0"},
         {"unprotect null input with length",
          [](E qn, Slots &s) { return qn.unprotect(nullptr, 3, &s.bytes, &s.len); },
          QN_E_BAD_ARGUMENT, "qn_unprotect: input is NULL", "- - NULL 0"},

@@ -5,11 +5,16 @@
 #include "protect/user_protector.h"
 #include "temp_env.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorlan::native::test {
@@ -192,13 +197,81 @@ TEST(SealKeyFile, ADamagedKeyFileIsNeverReplaced) {
     EXPECT_EQ(readFile(user.dataDir() / "key.bin"), damaged);
 }
 
-TEST(SealKeyFile, AnUnreadableKeyFileIsASystemFailure) {
-    TestUser user;
-    std::filesystem::create_directories(user.dataDir() / "key.bin");
-    NativeLibrary library;
-    EXPECT_EQ(library.call(library->seal, bytesOf("x")).status, QN_E_SYSTEM);
-    EXPECT_EQ(library.lastError(),
-              "qn_seal: cannot read " + (user.dataDir() / "key.bin").string() + ": Is a directory");
+// A key file that is no regular file fails at once with what it is: none is
+// followed, waited on (a FIFO without a writer) or replaced.
+TEST(SealKeyFile, AKeyFileThatIsNoRegularFileFailsAtOnce) {
+    enum class Key { kData, kUser };
+    struct Row {
+        const char *label;
+        Key key;
+        std::function<void(const std::filesystem::path &key, const TestUser &)> make;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"folder", Key::kData,
+         [](const auto &key, const auto &) { std::filesystem::create_directories(key); },
+         "it is a folder, not a regular file"},
+        {"FIFO", Key::kData,
+         [](const auto &key, const auto &) { ASSERT_EQ(mkfifo(key.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"link leading out", Key::kData,
+         [](const auto &key, const TestUser &user) {
+             const auto outside = user.dataDir().parent_path() / "outside.bin";
+             writeFile(outside, Bytes(61, 0x01));
+             std::filesystem::create_symlink(outside, key);
+         },
+         "it is a symbolic link, not a regular file"},
+        {"dangling link", Key::kData,
+         [](const auto &key, const auto &) {
+             std::filesystem::create_symlink("/nonexistent", key);
+         },
+         "it is a symbolic link, not a regular file"},
+        {"socket", Key::kData,
+         [](const auto &key, const auto &) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", key.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+             close(fd);
+         },
+         "it is a socket, not a regular file"},
+        {"too large", Key::kData,
+         [](const auto &key, const auto &) { writeFile(key, Bytes(4097, 0x01)); },
+         "it is larger than 4096 bytes, too large for a key file"},
+        {"user key FIFO", Key::kUser,
+         [](const auto &key, const auto &) { ASSERT_EQ(mkfifo(key.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"user key link", Key::kUser,
+         [](const auto &key, const TestUser &user) {
+             writeFile(user.dataDir() / "elsewhere", Bytes(32, 0x01));
+             std::filesystem::create_symlink(user.dataDir() / "elsewhere", key);
+         },
+         "it is a symbolic link, not a regular file"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        TestUser user;
+        const std::filesystem::path key =
+            row.key == Key::kData ? user.dataDir() / "key.bin" : user.userKey();
+        std::filesystem::create_directories(key.parent_path());
+        row.make(key, user);
+        struct stat before {};
+        ASSERT_EQ(lstat(key.c_str(), &before), 0);
+
+        NativeLibrary library;
+        const auto sealed = row.key == Key::kData ? library.call(library->seal, bytesOf("x"))
+                                                  : library.call(library->protect, bytesOf("x"));
+        const std::string expected =
+            row.key == Key::kData
+                ? "qn_seal: cannot read " + key.string() + ": " + row.reason
+                : "qn_protect: protect failed: cannot read " + key.string() + ": " + row.reason;
+        EXPECT_EQ(sealed.status, row.key == Key::kData ? QN_E_SYSTEM : QN_E_CRYPTO);
+        EXPECT_EQ(library.lastError(), expected);
+        struct stat after {};
+        ASSERT_EQ(lstat(key.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
 }
 
 TEST(ProtectExport, RoundTripForTheSameUserOnly) {

@@ -26,6 +26,8 @@ std::string CodecError::describe() const {
     case Kind::WrongKind:
         what = "a value of the wrong kind";
         break;
+    case Kind::TooLarge:
+        return "the message is over the size limit of " + std::to_string(offset) + " bytes";
     }
     return std::string(what) + " at byte " + std::to_string(offset);
 }

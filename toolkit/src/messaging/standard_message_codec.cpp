@@ -107,12 +107,12 @@ struct Malformed {
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes) {}
+        : bytes_(bytes) {}
 
-    std::size_t remaining() const { return m_bytes.size() - m_pos; }
+    std::size_t remaining() const { return bytes_.size() - pos_; }
 
     EncodableValue readValue(int depth) {
-        const std::size_t start = m_pos;
+        const std::size_t start = pos_;
         switch (readByte()) {
         case kNull:
             return {};
@@ -143,6 +143,47 @@ public:
         }
     }
 
+    // Walks one value as readValue does, with the same checks and error
+    // offsets, but builds nothing. Run over the whole buffer first, it proves
+    // every count before readValue trusts one: a forged count, even inside
+    // another, costs no memory.
+    void skipValue(int depth) {
+        const std::size_t start = pos_;
+        switch (readByte()) {
+        case kNull:
+        case kTrue:
+        case kFalse:
+            return;
+        case kInt32:
+            readRun(sizeof(std::uint32_t));
+            return;
+        case kInt64:
+        case kDouble:
+            readRun(sizeof(std::uint64_t));
+            return;
+        case kString:
+        case kBytes:
+            readRun(readSize(1));
+            return;
+        case kList: {
+            enter(start, depth);
+            const std::size_t count = readSize(1);
+            for (std::size_t i = 0; i < count; ++i)
+                skipValue(depth + 1);
+            return;
+        }
+        case kMap: {
+            enter(start, depth);
+            const std::size_t count = readSize(2);
+            for (std::size_t i = 0; i < 2 * count; ++i)
+                skipValue(depth + 1);
+            return;
+        }
+        default:
+            fail(CodecError::Kind::UnknownType, start);
+        }
+    }
+
     [[noreturn]] static void fail(CodecError::Kind kind, std::size_t offset) {
         throw Malformed{{kind, offset}};
     }
@@ -150,10 +191,12 @@ public:
 private:
     EncodableValue readList(std::size_t start, int depth) {
         enter(start, depth);
-        // Every element takes at least one byte. No reserve: a huge count in
-        // a big buffer must not cost many times the buffer's size up front.
+        // Every element takes at least one byte. The count was proved by
+        // skipValue, so the list is reserved exactly: grown one element at a
+        // time it would hold up to twice its values, three times while moving.
         const std::size_t count = readSize(1);
         EncodableList list;
+        list.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             list.push_back(readValue(depth + 1));
         return list;
@@ -164,7 +207,7 @@ private:
         const std::size_t count = readSize(2);
         EncodableMap map;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t keyOffset = m_pos;
+            const std::size_t keyOffset = pos_;
             EncodableValue key = readValue(depth + 1);
             EncodableValue item = readValue(depth + 1);
             if (!map.emplace(std::move(key), std::move(item)).second)
@@ -191,7 +234,7 @@ private:
     // A length or count whose elements take at least `unit` bytes each; one
     // that cannot fit in the bytes left is refused before anything is built.
     std::size_t readSize(std::size_t unit) {
-        const std::size_t start = m_pos;
+        const std::size_t start = pos_;
         std::size_t size = readByte();
         if (size == kSize16)
             size = readLittleEndian<std::uint16_t>();
@@ -204,14 +247,14 @@ private:
 
     std::span<const std::uint8_t> readRun(std::size_t length) {
         if (length > remaining())
-            fail(CodecError::Kind::Truncated, m_pos);
-        const auto run = m_bytes.subspan(m_pos, length);
-        m_pos += length;
+            fail(CodecError::Kind::Truncated, pos_);
+        const auto run = bytes_.subspan(pos_, length);
+        pos_ += length;
         return run;
     }
 
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
 };
 
 } // namespace
@@ -235,13 +278,19 @@ Decoded<EncodableValue> StandardMessageCodec::decode(std::span<const std::uint8_
 
 Decoded<EncodableList> StandardMessageCodec::decodeSequence(std::span<const std::uint8_t> bytes,
                                                             std::size_t count) {
+    if (bytes.size() > kMaxMessageSize)
+        return CodecError{CodecError::Kind::TooLarge, kMaxMessageSize};
     try {
+        Reader scan(bytes);
+        for (std::size_t i = 0; i < count; ++i)
+            scan.skipValue(0);
+        if (scan.remaining() > 0)
+            Reader::fail(CodecError::Kind::TrailingBytes, bytes.size() - scan.remaining());
+
         Reader reader(bytes);
         EncodableList values;
         for (std::size_t i = 0; i < count; ++i)
             values.push_back(reader.readValue(0));
-        if (reader.remaining() > 0)
-            Reader::fail(CodecError::Kind::TrailingBytes, bytes.size() - reader.remaining());
         return values;
     } catch (const Malformed &malformed) {
         return malformed.error;

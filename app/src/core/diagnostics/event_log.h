@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostics/log_event.h"
+#include "core/diagnostics/secret_redactor.h"
 
 #include <cstddef>
 #include <deque>
@@ -12,13 +13,13 @@ namespace quorlan {
 
 class Clock;
 
-// The last 50 events of this run, in memory only. Access tokens and bearer
-// tokens are replaced by "[redacted]" before a message is stored. Never
-// fails. UI thread only.
+// The last 50 events of this run, in memory only. Secrets (tokens,
+// credentials, passwords, codes; see redactSecrets) are replaced by
+// "[redacted]" before a message is stored. Never fails. UI thread only.
 class EventLog {
 public:
     static constexpr std::size_t kCapacity = 50;
-    static constexpr std::string_view kRedacted = "[redacted]";
+    static constexpr std::string_view kRedacted = ::quorlan::kRedacted;
 
     // `clock` must outlive the log.
     explicit EventLog(const Clock &clock);
@@ -27,11 +28,7 @@ public:
     // Oldest first; a copy that later additions do not change.
     std::vector<LogEvent> recent() const;
 
-    // Replaces, left to right and without overlaps, every match of
-    //   (eyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*\.[A-Za-z0-9_-]*)|(Bearer\s+\S+)
-    // by "[redacted]". Matched by hand rather than with std::regex, whose
-    // recursive matcher can exhaust the stack on a long token.
-    static std::string redact(std::string_view text);
+    static std::string redact(std::string_view text) { return redactSecrets(text); }
 
 private:
     const Clock &clock_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -62,10 +63,14 @@ void writeFlushed(FileDescriptor &file, const QByteArray &bytes, const fs::path 
 // Writes and flushes the temporary file; a failure after it was opened
 // removes it again, so no partial file stays behind.
 void writeTemporary(const fs::path &temporary, const QByteArray &bytes) {
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    FileDescriptor file(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0)
         fail("open", temporary, errno);
     try {
+        // A stale temporary file keeps its old mode through O_CREAT.
+        if (::fchmod(file.get(), 0600) != 0)
+            fail("chmod", temporary, errno);
         writeFlushed(file, bytes, temporary);
     } catch (...) {
         ::unlink(temporary.c_str());

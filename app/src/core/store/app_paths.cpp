@@ -1,6 +1,7 @@
 #include "core/store/app_paths.h"
 
 #include "core/async/background_worker.h"
+#include "core/files/private_files.h"
 
 #include <array>
 #include <cstdlib>
@@ -46,7 +47,7 @@ QCoro::Task<> deleteFiles(std::vector<std::filesystem::path> files) {
 
 QCoro::Task<AppPaths> AppPaths::resolve() {
     AppPaths paths(dataHome() / "Quorlan");
-    std::filesystem::create_directories(paths.root());
+    makePrivateFolder(paths.root());
     co_return paths;
 }
 

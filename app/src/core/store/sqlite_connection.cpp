@@ -1,5 +1,6 @@
 #include "core/store/sqlite_connection.h"
 
+#include "core/files/private_files.h"
 #include "core/store/database_error.h"
 #include "core/store/sqlite_statement.h"
 
@@ -18,6 +19,16 @@ SqliteConnection::SqliteConnection(sqlite3 *db)
 SqliteConnection::~SqliteConnection() = default;
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::path &file) {
+    // SQLite creates files 0644 under the usual umask, and its -wal, -shm
+    // and -journal files take the database's own mode: made 0600 first, the
+    // database keeps every companion private too.
+    try {
+        makePrivateFile(file);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            restrictIfPresent(file.string() + suffix);
+    } catch (const std::filesystem::filesystem_error &error) {
+        throw DatabaseError(error.what(), SQLITE_CANTOPEN);
+    }
     sqlite3 *db = nullptr;
     const int status = sqlite3_open_v2(
         file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,

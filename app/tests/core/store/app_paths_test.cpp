@@ -67,6 +67,7 @@ TEST(AppPaths, RootFollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
         const AppPaths paths = await(AppPaths::resolve());
         EXPECT_EQ(paths.root(), c.root);
         EXPECT_TRUE(fs::is_directory(c.root));
+        EXPECT_EQ(fs::status(c.root).permissions(), fs::perms::owner_all) << "the user's alone";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quorlan {
@@ -68,6 +69,20 @@ TEST_F(DatabaseTest, OpensOnTheFirstStatementAndAppliesTheSetup) {
     EXPECT_EQ(log->setups, 1);
     EXPECT_EQ(log->beforeOpens, 1);
     await(db->close());
+}
+
+TEST_F(DatabaseTest, TheFileAndItsCompanionsAreTheOwnersAlone) {
+    const mode_t savedUmask = ::umask(022);
+    auto db = open();
+    add(*db, "secret answer");
+    for (const char *name : {"items.db", "items.db-wal", "items.db-shm"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(folder / name));
+        EXPECT_EQ(std::filesystem::status(folder / name).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    await(db->close());
+    ::umask(savedUmask);
 }
 
 TEST_F(DatabaseTest, CreatesTheSchemaOnceAndRecordsItsVersion) {

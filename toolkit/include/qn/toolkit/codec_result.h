@@ -17,6 +17,7 @@ struct CodecError {
         DuplicateKey,  // a map holds the same key twice
         BadEnvelope,   // an envelope byte other than success (0) or error (1)
         WrongKind,     // a well-formed value of the wrong kind (a method name that is no string)
+        TooLarge,      // the buffer is over the codec's size limit (offset: the limit)
     };
 
     Kind kind;

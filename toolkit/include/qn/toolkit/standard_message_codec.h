@@ -20,8 +20,18 @@ namespace qn {
 //
 // Decoding never reads past the buffer and never allocates more than the
 // buffer could hold: every length is checked against the bytes left first.
+// The whole buffer is checked before any value is built, so a malformed one
+// costs no memory. A decoded value then takes at most about 60 bytes per
+// byte of the buffer: the worst is a list of nulls, one 56-byte
+// EncodableValue per byte in a list sized exactly. A buffer over
+// kMaxMessageSize is refused whole, before any of it is read. A map key that
+// appears twice is found while building, after every other fault.
 class StandardMessageCodec {
 public:
+    // The largest buffer that decodes: 8 MiB, far above any message the
+    // channels carry, and about half a gigabyte of values at worst.
+    static constexpr std::size_t kMaxMessageSize = std::size_t{8} << 20;
+
     // Containers nested deeper than this are refused when decoding: the
     // decoder recurses once per level.
     static constexpr int kMaxNestingDepth = 64;

@@ -25,7 +25,11 @@ namespace fs = std::filesystem;
 // over `path`. A failed write leaves no temporary file behind.
 void writeReplacing(const fs::path &path, const fs::path &temporary, const QByteArray &bytes) {
     QFile file(QString::fromStdString(temporary.string()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Owner-only from its creation; setPermissions also narrows a stale one.
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly) ||
+        !file.setPermissions(kOwnerOnly))
         fail("open", temporary, file);
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();

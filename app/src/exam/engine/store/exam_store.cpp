@@ -1,5 +1,6 @@
 #include "exam/engine/store/exam_store.h"
 
+#include "core/files/private_files.h"
 #include "core/models/json_reader.h"
 #include "core/native_bridge/native_bridge.h"
 #include "core/store/app_paths.h"
@@ -19,9 +20,9 @@ ExamStore::ExamStore(std::filesystem::path databaseFile, NativeBridge &native,
 
 std::unique_ptr<ExamStore> ExamStore::open(const std::filesystem::path &dataRoot,
                                            NativeBridge &native, std::int64_t userId) {
-    std::filesystem::create_directories(dataRoot);
+    makePrivateFolder(dataRoot);
     const AppPaths paths(dataRoot);
-    std::filesystem::create_directories(paths.mediaDir());
+    makePrivateFolder(paths.mediaDir());
     return std::make_unique<ExamStore>(dataRoot / examDbFileName(userId), native, paths.mediaDir());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace quorlan {
 namespace {
@@ -110,6 +111,27 @@ TEST_F(SealedFileMediaStoreTest, KeepsOnlySealedBytesOnDiskAndReadsThemBackAfter
     EXPECT_EQ(blob->key, key);
     EXPECT_EQ(blob->contentType, "image/svg+xml");
     EXPECT_EQ(blob->bytes, image());
+}
+
+TEST_F(SealedFileMediaStoreTest, TheStoreAndItsMediaAreTheOwnersAlone) {
+    const mode_t savedUmask = ::umask(022);
+    fs::permissions(store->mediaDir(), static_cast<fs::perms>(0755));
+    reopen(); // as after an earlier version that left the folder open
+    auto media = makeMedia();
+    await(media.put("q1/chart.png", image()));
+
+    const auto modeOf = [](const fs::path &path) { return fs::status(path).permissions(); };
+    constexpr fs::perms kFile = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(modeOf(folder.path()), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(store->mediaDir()), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(fileOf("q1/chart.png")), kFile);
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const fs::path file = fs::path(dbFile()).concat(suffix);
+        if (fs::exists(file)) {
+            EXPECT_EQ(modeOf(file), kFile) << file;
+        }
+    }
+    ::umask(savedUmask);
 }
 
 TEST_F(SealedFileMediaStoreTest, PutReplacesTheFileAndTheRow) {
