@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev libsqlite3-dev libssl-dev libproxy-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxss-dev libxcb1-dev libsystemd-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox nodejs npm
+    xvfb xauth openbox nodejs npm python3
 )
 
 missing=()

@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Source checks first: they take a second and need no build.
+scripts/check_co_await_temporaries_test.py
+scripts/check_co_await_temporaries.py
 
 jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1}

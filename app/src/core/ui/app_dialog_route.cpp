@@ -59,9 +59,10 @@ QCoro::Task<QVariant> AppDialogRoute::show(QWidget *context, Builder builder) {
         return new AppDialogRoute(builder(), behind);
     });
     // The backdrop is drawn by the route itself; the barrier stays clear.
-    co_return co_await navigator->pushModal(
-        kRouteName, {},
-        qn::ModalOptions{.barrierDismissible = true, .barrierColor = Qt::transparent});
+    const QVariant noArguments;
+    const qn::ModalOptions clearBarrier{.barrierDismissible = true,
+                                        .barrierColor = Qt::transparent};
+    co_return co_await navigator->pushModal(kRouteName, noArguments, clearBarrier);
 }
 
 void AppDialogRoute::resizeEvent(QResizeEvent *) {

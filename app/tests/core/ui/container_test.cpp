@@ -124,7 +124,7 @@ struct Received {
 };
 
 QCoro::Task<> ask(QWidget *context, Received &received) {
-    received.value = co_await showAppDialog<QString>(context, [] {
+    AppDialogRoute::Builder builder = [] {
         auto *keep = new AppButton(QStringLiteral("Keep"), {}, AppButtonTone::secondary);
         keep->setObjectName(QStringLiteral("keep"));
         auto *remove = new AppButton(QStringLiteral("Delete"), {}, AppButtonTone::danger);
@@ -133,7 +133,8 @@ QCoro::Task<> ask(QWidget *context, Received &received) {
                                      {keep, remove}, LucideIcon{LucideIcon::kCircleAlert}, true);
         remove->setOnTap([dialog] { AppDialogRoute::close(dialog, QStringLiteral("delete")); });
         return dialog;
-    });
+    };
+    received.value = co_await showAppDialog<QString>(context, std::move(builder));
     received.done = true;
 }
 
