@@ -7,6 +7,7 @@ import sys
 import tempfile
 import unittest
 
+sys.dont_write_bytecode = True  # leaves no cache folder in the tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_co_await_temporaries as check  # noqa: E402
 

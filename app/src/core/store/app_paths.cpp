@@ -46,7 +46,8 @@ QCoro::Task<> deleteFiles(std::vector<std::filesystem::path> files) {
 
 QCoro::Task<AppPaths> AppPaths::resolve() {
     AppPaths paths(dataHome() / "Quorlan");
-    std::filesystem::create_directories(paths.root());
+    auto makeRoot = [root = paths.root()] { std::filesystem::create_directories(root); };
+    co_await offUiThread(std::move(makeRoot));
     co_return paths;
 }
 
