@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Source checks first: they take a second and need no build.
+scripts/check_co_await_temporaries_test.py
+scripts/check_co_await_temporaries.py
 
 # The tree's shape first: no include up the layer table of
 # docs/architecture.md or around a loop, and every C and C++ file as

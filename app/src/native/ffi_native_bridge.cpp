@@ -51,7 +51,8 @@ void FfiNativeBridge::registerProtocol(const std::string &executablePath) {
 }
 
 QCoro::Task<LegacyUninstall> FfiNativeBridge::uninstallLegacy() {
-    // Each task is started apart from its co_await (see runOnOwnBinding).
+    // Each task is started apart from its co_await (docs/architecture.md,
+    // "Coroutines").
     auto done = runOnOwnBinding(libraryPath_, [](const NativeCalls &calls) {
         return calls.stringOut("qn_uninstall_legacy", calls.bindings().uninstallLegacy);
     });

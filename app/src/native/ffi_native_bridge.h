@@ -13,7 +13,9 @@ namespace quorlan {
 
 // The native bridge over the library opened at start. The library stays
 // loaded for the life of the process; slow operations open it again on a
-// background thread from the same path.
+// background thread from the same path. Calls from other threads are safe:
+// the bindings never change after open, every export may be called from any
+// thread, and the last error is read on the thread that made the call.
 class FfiNativeBridge final : public NativeBridge {
 public:
     static constexpr std::chrono::milliseconds kProgressInterval{250};

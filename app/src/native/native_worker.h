@@ -25,8 +25,8 @@ runOnOwnBinding(std::string libraryPath, Job job) {
         const NativeCalls calls(QnBindings::lookUp(library.get()));
         return job(calls);
     };
-    // Started apart from the co_await: GCC 12 mishandles temporaries with
-    // destructors inside an awaited expression.
+    // Started apart from the co_await (the co_await rule in
+    // docs/architecture.md, "Coroutines").
     auto done = worker.run(std::move(work));
     if constexpr (std::is_void_v<Result>)
         co_await done;

@@ -1,3 +1,4 @@
+#include "core/async/background_worker.h"
 #include "core/native_bridge/native_bridge_exception.h"
 #include "event_loop.h"
 #include "fake_time.h"
@@ -38,6 +39,28 @@ TEST_F(RealBridge, BytesSurviveARoundTrip) {
         const QByteArray protectedBytes = bridge->protect(plain);
         EXPECT_NE(protectedBytes, plain);
         EXPECT_EQ(bridge->unprotect(protectedBytes), plain);
+    }
+}
+
+// Stores seal and unseal on workers of their own: the bridge's bindings are
+// fixed at open and the library keeps the last error per thread, so a call
+// from a worker works and fails with its own text.
+TEST_F(RealBridge, SealingAndItsFailuresWorkFromAWorker) {
+    BackgroundWorker worker("sealing");
+    auto sealJob = [bridge = bridge.get()] { return bridge->seal("figure bytes"); };
+    auto sealed = observe(worker.run(std::move(sealJob)));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return sealed->isSettled(); }));
+    EXPECT_EQ(bridge->unseal(sealed->outcome().get()), "figure bytes");
+
+    auto refuseJob = [bridge = bridge.get()] { return bridge->unseal("garbage"); };
+    auto refused = observe(worker.run(std::move(refuseJob)));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return refused->isSettled(); }));
+    try {
+        refused->outcome().get();
+        ADD_FAILURE() << "unsealed";
+    } catch (const NativeBridgeException &error) {
+        EXPECT_EQ(error.message(),
+                  "qn_open: sealed data is 7 bytes, shorter than nonce + tag (28)");
     }
 }
 

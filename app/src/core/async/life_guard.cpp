@@ -13,6 +13,10 @@ bool LifeGuard::Token::isAlive() const {
     return generation && *generation == taken_;
 }
 
+bool LifeGuard::Token::ownerExists() const {
+    return !generation_.expired();
+}
+
 LifeGuard::LifeGuard()
     : generation_(std::make_shared<std::uint64_t>(0)) {}
 

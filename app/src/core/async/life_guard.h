@@ -16,14 +16,20 @@ namespace quorlan {
 //       co_return;
 //
 // invalidate() ends every earlier token while the owner lives on (a reload
-// that supersedes the one in flight). UI thread only. A QObject may use
-// QPointer instead when only its existence matters.
+// that supersedes the one in flight). A run that must still finish some
+// bookkeeping after it was superseded asks ownerExists() for that part:
+// one guard answers both questions, so an owner never needs a second
+// mechanism (a generation count of its own) beside it. UI thread only. A
+// QObject may use QPointer instead when only its existence matters.
 class LifeGuard {
 public:
     class Token {
     public:
+        // The owner exists and nothing invalidated the token since it was taken.
         bool isAlive() const;
         explicit operator bool() const { return isAlive(); }
+        // The owner exists, whether or not the token was invalidated since.
+        bool ownerExists() const;
 
     private:
         friend class LifeGuard;

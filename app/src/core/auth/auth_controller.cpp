@@ -103,8 +103,8 @@ QCoro::Task<> AuthController::signIn(std::string identifier, std::string passwor
 
     std::optional<AuthProblem> problem;
     try {
-        // Named, not a temporary inside the co_await: GCC 12 destroys such
-        // temporaries twice.
+        // Named, not built inside the co_await (docs/architecture.md,
+        // "Coroutines").
         AuthLoginRequest request{trimmed, password};
         const AuthTokens reply = co_await api_.authLogin(std::move(request));
         if (!alive)

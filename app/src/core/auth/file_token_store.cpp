@@ -13,24 +13,22 @@ namespace quorlan {
 
 namespace fs = std::filesystem;
 
-FileTokenStore::FileTokenStore(fs::path file, NativeBridge &bridge)
-    : file_(std::move(file))
-    , bridge_(bridge) {}
+namespace {
 
 // The file's JSON object, or none when there is no readable one. Only the
 // failures of a foreign or damaged file become none; anything else (a broken
-// binding, say) propagates.
-std::optional<Json> FileTokenStore::readDocument() const {
+// binding, say) propagates. Runs on the worker.
+std::optional<Json> readDocument(const fs::path &file, NativeBridge &bridge) {
     try {
-        if (!fs::exists(file_))
+        if (!fs::exists(file))
             return std::nullopt;
-        std::ifstream in(file_, std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         if (!in)
             return std::nullopt;
         const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad())
             return std::nullopt;
-        const QByteArray plain = bridge_.unprotect(QByteArray::fromStdString(raw));
+        const QByteArray plain = bridge.unprotect(QByteArray::fromStdString(raw));
         Json document = parseJson(std::string_view(plain.constData(), plain.size()));
         if (!document.is_object())
             return std::nullopt;
@@ -44,8 +42,17 @@ std::optional<Json> FileTokenStore::readDocument() const {
     }
 }
 
+} // namespace
+
+FileTokenStore::FileTokenStore(fs::path file, NativeBridge &bridge)
+    : file_(std::move(file))
+    , bridge_(bridge)
+    , worker_(QStringLiteral("token file")) {}
+
 QCoro::Task<std::optional<AuthSession>> FileTokenStore::read() {
-    const auto document = readDocument();
+    auto readJob = [file = file_, bridge = &bridge_] { return readDocument(file, *bridge); };
+    const auto document = co_await worker_.run(std::move(readJob));
+    // Nothing of the store is touched past the wait.
     if (!document)
         co_return std::nullopt;
     const auto version = document->find("v");
@@ -64,15 +71,22 @@ QCoro::Task<> FileTokenStore::save(AuthSession session) {
     const Json fields = session.toJson();
     for (const auto &[key, value] : fields.items())
         document[key] = value;
-    const std::string text = document.dump();
-    const QByteArray protectedBytes = bridge_.protect(QByteArray::fromStdString(text));
-    co_await writeFileAtomically(file_, protectedBytes);
+    auto writeJob = [file = file_, bridge = &bridge_, text = document.dump()] {
+        writeFileAtomically(file, bridge->protect(QByteArray::fromStdString(text)));
+    };
+    co_await worker_.run(std::move(writeJob));
 }
 
 QCoro::Task<> FileTokenStore::clear() {
-    std::error_code ignored;
-    fs::remove(file_, ignored);
-    co_return;
+    auto removeJob = [file = file_] {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    };
+    try {
+        co_await worker_.run(std::move(removeJob));
+    } catch (const WorkerStoppedError &) {
+        // The store went away first; clearing never fails.
+    }
 }
 
 } // namespace quorlan

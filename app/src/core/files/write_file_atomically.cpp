@@ -88,7 +88,7 @@ void syncFolder(const fs::path &folder) {
 
 } // namespace
 
-QCoro::Task<> writeFileAtomically(fs::path file, QByteArray bytes) {
+void writeFileAtomically(const fs::path &file, const QByteArray &bytes) {
     const fs::path folder = file.parent_path();
     if (!folder.empty())
         fs::create_directories(folder);
@@ -102,7 +102,6 @@ QCoro::Task<> writeFileAtomically(fs::path file, QByteArray bytes) {
         fail("rename", file, renamed.value());
     }
     syncFolder(folder.empty() ? fs::path(".") : folder);
-    co_return;
 }
 
 } // namespace quorlan

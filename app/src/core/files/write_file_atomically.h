@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <filesystem>
-#include <qcoro/qcorotask.h>
 
 namespace quorlan {
 
@@ -12,6 +11,10 @@ namespace quorlan {
 // the target. Missing folders above the file are created. A failure throws
 // std::filesystem::filesystem_error; the target is then untouched and the
 // temporary file removed. A stale temporary file is simply overwritten.
-QCoro::Task<> writeFileAtomically(std::filesystem::path file, QByteArray bytes);
+//
+// Blocks until the disk has the bytes (fsync of the file and its folder), so
+// it is a plain function: call it from a worker (BackgroundWorker), never on
+// the UI thread.
+void writeFileAtomically(const std::filesystem::path &file, const QByteArray &bytes);
 
 } // namespace quorlan

@@ -16,6 +16,9 @@ namespace quorlan {
 // document of another shape throws JsonFormatError. The synchronous
 // operations block the calling thread for the export's duration; the tasks
 // run the export on a background thread and complete on the UI loop.
+// seal, unseal, protect and unprotect may be called from any thread, several
+// at once, so that stores run them on their workers; the rest belong to the
+// UI thread.
 class NativeBridge {
 public:
     using ProgressCallback = std::function<void(int percent)>;

@@ -47,7 +47,8 @@ QCoro::Task<> deleteFiles(std::vector<std::filesystem::path> files) {
 
 QCoro::Task<AppPaths> AppPaths::resolve() {
     AppPaths paths(dataHome() / "Quorlan");
-    makePrivateFolder(paths.root());
+    auto makeRoot = [root = paths.root()] { makePrivateFolder(root); };
+    co_await offUiThread(std::move(makeRoot));
     co_return paths;
 }
 

@@ -69,8 +69,8 @@ template <typename Fn>
 QCoro::Task<std::invoke_result_t<Fn &, SqliteConnection &>> Database::run(Fn fn) {
     if (!worker_)
         throwClosed();
-    // A named job, not a temporary inside the co_await: GCC 12 destroys such
-    // temporaries twice.
+    // A named job, not built inside the co_await (docs/architecture.md,
+    // "Coroutines").
     auto job = [session = session_, fn = std::move(fn)]() mutable {
         return fn(connectionOf(*session));
     };

@@ -48,22 +48,21 @@ QCoro::Task<> HomeController::refresh() {
 QCoro::Task<> HomeController::runRefresh() {
     if (!services_.session.isSignedIn())
         co_return;
-    const auto alive = guard_.token();
-    const std::uint64_t generation = generation_;
+    const auto run = guard_.token();
     refreshing_ = true;
     emit changed();
 
     std::exception_ptr failure;
     try {
-        co_await fetchAndKeep(generation);
+        co_await fetchAndKeep();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!alive)
+    if (!run.ownerExists())
         co_return;
     if (failure)
-        failure = recordFailure(generation, failure);
-    if (generation_ == generation) {
+        failure = recordFailure(run.isAlive(), failure);
+    if (run) {
         refreshing_ = false;
         scheduleLiveRefresh();
         emit changed();
@@ -72,12 +71,13 @@ QCoro::Task<> HomeController::runRefresh() {
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> HomeController::fetchAndKeep(std::uint64_t generation) {
-    const auto alive = guard_.token();
+QCoro::Task<> HomeController::fetchAndKeep() {
+    // Tasks start at once, so this is the caller's run.
+    const auto run = guard_.token();
     // Without a reply held, a full fetch even if an old tag is stored.
     std::optional<std::string> sentTag = home_ ? etag_ : std::nullopt;
     HomeFetch answer = co_await services_.api.home(std::move(sentTag));
-    if (!alive || generation_ != generation)
+    if (!run)
         co_return;
 
     const Instant now = services_.clock.now();
@@ -86,17 +86,17 @@ QCoro::Task<> HomeController::fetchAndKeep(std::uint64_t generation) {
         services_.serverClock.sync(reply.serverNow, now);
         co_await services_.session.updateStudent(reply.student);
         // A sign-out meanwhile must not open the student's store again.
-        if (!alive || generation_ != generation)
+        if (!run)
             co_return;
         co_await switchUser(reply.student.id);
-        if (!alive || generation_ != generation)
+        if (!run)
             co_return;
         home_ = reply;
         etag_ = answer.etag;
         fetchedAt_ = now;
         if (UserStore *store = userStore_.get()) {
             co_await store->homeCache().save(reply, answer.etag, now);
-            if (!alive)
+            if (!run.ownerExists())
                 co_return;
         }
     } else {
@@ -105,7 +105,7 @@ QCoro::Task<> HomeController::fetchAndKeep(std::uint64_t generation) {
             etag_ = answer.etag;
         if (UserStore *store = userStore_.get()) {
             co_await store->homeCache().touch(now, answer.etag);
-            if (!alive)
+            if (!run.ownerExists())
                 co_return;
         }
     }
@@ -113,9 +113,7 @@ QCoro::Task<> HomeController::fetchAndKeep(std::uint64_t generation) {
     problemMessage_.reset();
 }
 
-std::exception_ptr HomeController::recordFailure(std::uint64_t generation,
-                                                 std::exception_ptr failure) {
-    const bool current = generation_ == generation;
+std::exception_ptr HomeController::recordFailure(bool current, std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const NetworkError &error) {
@@ -126,7 +124,7 @@ std::exception_ptr HomeController::recordFailure(std::uint64_t generation,
                 services_.log("home", "offline: " + error.message());
         }
     } catch (const UpdateRequired &error) {
-        // Whatever the generation: the application itself is too old.
+        // Current run or not: the application itself is too old.
         if (updateRequiredHook_)
             updateRequiredHook_(error);
         problem_ = HomeProblem::server;
@@ -154,10 +152,10 @@ QCoro::Task<> HomeController::restoreCached() {
 }
 
 QCoro::Task<> HomeController::onSignedIn() {
-    const auto alive = guard_.token();
+    const auto owner = guard_.token();
     if (const auto userId = services_.session.sessionUserId()) {
         co_await switchUser(*userId);
-        if (!alive)
+        if (!owner.ownerExists())
             co_return;
     }
     startDetached(refresh(), printRefreshFailure);
@@ -172,25 +170,24 @@ QCoro::Task<> HomeController::switchUser(std::int64_t userId) {
         settleFrom(userLoad_, loadUser(userId));
     }
     const auto load = userLoad_;
-    const auto alive = guard_.token();
+    const auto owner = guard_.token();
     co_await *load;
     // Forget the load once it ended, unless clear() or a load for another
     // user took its place meanwhile.
-    if (alive && userLoad_ == load)
+    if (owner.ownerExists() && userLoad_ == load)
         userLoad_.reset();
     load->outcome().get();
 }
 
 QCoro::Task<> HomeController::loadUser(std::int64_t userId) {
-    const auto alive = guard_.token();
-    const std::uint64_t generation = generation_;
+    const auto run = guard_.token();
     if (auto previous = std::move(userStore_)) {
         co_await previous->close();
-        if (!alive)
+        if (!run.ownerExists())
             co_return;
     }
     std::unique_ptr<UserStore> store = co_await services_.openUserStore(userId);
-    if (!alive || generation_ != generation) {
+    if (!run) {
         co_await store->close();
         co_return;
     }
@@ -204,10 +201,10 @@ QCoro::Task<> HomeController::loadUser(std::int64_t userId) {
         userStoreHook_(*opened);
     if (!home_) {
         auto cached = co_await opened->homeCache().read();
-        if (!alive)
+        if (!run.ownerExists())
             co_return;
         // A fetched reply that arrived during the read is newer: keep it.
-        if (cached && generation_ == generation && !home_) {
+        if (cached && run.isAlive() && !home_) {
             home_ = std::move(cached->home);
             etag_ = std::move(cached->etag);
             fetchedAt_ = cached->fetchedAt;
@@ -217,8 +214,8 @@ QCoro::Task<> HomeController::loadUser(std::int64_t userId) {
 }
 
 QCoro::Task<> HomeController::clear() {
-    const auto alive = guard_.token();
-    ++generation_;
+    const auto owner = guard_.token();
+    guard_.invalidate();
     userLoad_.reset();
     liveTimer_.cancel();
     home_.reset();
@@ -229,7 +226,7 @@ QCoro::Task<> HomeController::clear() {
     refreshing_ = false;
     if (auto previous = std::move(userStore_)) {
         co_await previous->close();
-        if (!alive)
+        if (!owner.ownerExists())
             co_return;
     }
     emit changed();

@@ -31,8 +31,8 @@ enum class HomeProblem { offline, server };
 // flight, caches the reply in the student's own store (which it opens and
 // closes), records why the last fetch failed while keeping the reply on
 // screen, and polls every 30 s while the home screen shows a midterm that
-// can change at any moment. A generation number, raised by clear(), makes
-// every answer from before a sign-out harmless. UI thread only.
+// can change at any moment. Its one LifeGuard, invalidated by clear(),
+// makes every answer from before a sign-out harmless. UI thread only.
 class HomeController : public QObject {
     Q_OBJECT
 
@@ -99,13 +99,14 @@ signals:
 
 private:
     QCoro::Task<> runRefresh();
-    // One refresh from the fetch to the kept answer; an answer of an earlier
-    // generation is dropped.
-    QCoro::Task<> fetchAndKeep(std::uint64_t generation);
+    // One refresh from the fetch to the kept answer; an answer that arrives
+    // after clear() is dropped.
+    QCoro::Task<> fetchAndKeep();
     QCoro::Task<> loadUser(std::int64_t userId);
-    // Turns a backend or network failure into the problem; any other failure
-    // is given back to be passed on.
-    std::exception_ptr recordFailure(std::uint64_t generation, std::exception_ptr failure);
+    // Turns a backend or network failure into the problem (only an
+    // update-required one when the run is no longer `current`); any other
+    // failure is given back to be passed on.
+    std::exception_ptr recordFailure(bool current, std::exception_ptr failure);
 
     Services services_;
     UserStoreHook userStoreHook_;
@@ -122,9 +123,9 @@ private:
     std::optional<std::string> problemMessage_;
     TimerHandle liveTimer_;
     bool screenActive_ = false;
-    std::uint64_t generation_ = 0;
 
     SharedTask<void> refreshRun_;
+    // Ends with the controller; clear() invalidates the runs started before it.
     LifeGuard guard_;
 };
 

@@ -15,7 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // A practice-test journey; every step's record as its wire JSON. Arguments
-// are named locals: GCC 12 mishandles braced temporaries inside co_await.
+// are named locals, never built inside a co_await (docs/architecture.md,
+// "Coroutines").
 QCoro::Task<std::vector<Json>> journey(V1Api &api) {
     std::vector<Json> records;
     const AuthLoginRequest login{"student@example.test", "secret"};

@@ -31,12 +31,13 @@ struct Trip {
 QCoro::Task<Trip> roundTrip(BackgroundWorker &worker, bool fails) {
     Trip trip;
     try {
-        const int value = co_await worker.run([&trip, fails] {
+        auto job = [&trip, fails] {
             trip.ranOn = QThread::currentThread();
             if (fails)
                 throw std::runtime_error("disk full");
             return 42;
-        });
+        };
+        const int value = co_await worker.run(std::move(job));
         trip.got = std::to_string(value);
     } catch (const std::runtime_error &error) {
         trip.got = error.what();

@@ -68,4 +68,14 @@ TEST(LifeGuard, InvalidateStopsRunsStartedBeforeItOnly) {
     EXPECT_EQ(loader.loaded, std::vector<int>{2});
 }
 
+TEST(LifeGuard, AnInvalidatedTokenStillTellsWhetherItsOwnerExists) {
+    auto owner = std::make_unique<LifeGuard>();
+    const auto token = owner->token();
+    owner->invalidate();
+    EXPECT_FALSE(token.isAlive());
+    EXPECT_TRUE(token.ownerExists());
+    owner.reset();
+    EXPECT_FALSE(token.ownerExists());
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 #include "core/native_bridge/native_bridge_exception.h"
 #include "unused_native_bridge.h"
 
+#include <QThread>
 #include <string>
+#include <vector>
 
 namespace quorlan::test {
 
@@ -17,9 +19,12 @@ public:
 
     bool failProtect = false;
     int protectCalls = 0;
+    // The thread of each protect call: token files are protected on a worker.
+    std::vector<QThread *> protectThreads;
 
     QByteArray protect(const QByteArray &plain) override {
         ++protectCalls;
+        protectThreads.push_back(QThread::currentThread());
         if (failProtect)
             throw NativeBridgeException(-2, "qn_protect", "protection refused");
         return prefix() + plain.toBase64();

@@ -1,8 +1,10 @@
 #include "core/auth/file_token_store.h"
+#include "event_loop.h"
 #include "fake_native_bridge.h"
 #include "observe.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,10 +21,11 @@ namespace {
 
 const Instant kObtained{std::chrono::seconds{1791709200}};
 
-// The token store's tasks do their file work at once; this takes the result.
+// Runs the UI loop until the task has its answer from the store's worker,
+// then gives that answer (or throws its failure).
 template <typename T> T run(QCoro::Task<T> task) {
     auto result = observe(std::move(task));
-    EXPECT_TRUE(result->isSettled());
+    EXPECT_TRUE(qn::test::drainUntil([&] { return result->isSettled(); }));
     return result->outcome().take();
 }
 
@@ -109,17 +112,39 @@ TEST_F(FileTokenStoreTest, AFailedSaveReachesTheCallerAndKeepsThePreviousFile) {
     const QByteArray before = readRaw();
 
     bridge.failProtect = true;
-    auto refused = observe(store.save(session.copyWith({.access = "new"})));
-    ASSERT_TRUE(refused->isSettled());
-    EXPECT_THROW(refused->outcome().get(), quorlan::NativeBridgeException);
+    EXPECT_THROW(run(store.save(session.copyWith({.access = "new"}))),
+                 quorlan::NativeBridgeException);
     EXPECT_EQ(readRaw(), before);
 
     // A folder where the token file should go: the write fails, nothing changes.
     bridge.failProtect = false;
     FileTokenStore blocked(file().parent_path(), bridge);
-    auto failed = observe(blocked.save(session));
-    EXPECT_THROW(failed->outcome().get(), std::filesystem::filesystem_error);
+    EXPECT_THROW(run(blocked.save(session)), std::filesystem::filesystem_error);
     EXPECT_EQ(run(store.read()), session);
+}
+
+// Reading, protecting, writing with its fsync and removing all wait for the
+// disk: none of it may hold up the UI thread.
+TEST_F(FileTokenStoreTest, EveryTaskLeavesTheUiThreadAndAnswersOnALaterTurn) {
+    run(store.save(session));
+    const struct {
+        const char *what;
+        std::function<QCoro::Task<>()> start;
+    } cases[] = {
+        {"read", [&]() -> QCoro::Task<> { co_await store.read(); }},
+        {"save", [&] { return store.save(session); }},
+        {"clear", [&] { return store.clear(); }},
+    };
+    for (const auto &c : cases) {
+        auto done = observe(c.start());
+        EXPECT_FALSE(done->isSettled()) << c.what;
+        EXPECT_TRUE(qn::test::drainUntil([&] { return done->isSettled(); })) << c.what;
+        EXPECT_NO_THROW(done->outcome().get()) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_EQ(bridge.protectThreads.size(), 2u);
+    for (QThread *thread : bridge.protectThreads)
+        EXPECT_NE(thread, QThread::currentThread());
 }
 
 TEST_F(FileTokenStoreTest, AStaleTemporaryFileIsOverwritten) {

@@ -1,5 +1,4 @@
 #include "core/files/write_file_atomically.h"
-#include "observe.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -9,7 +8,6 @@
 #include <sys/resource.h>
 
 using quorlan::writeFileAtomically;
-using quorlan::test::observe;
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,12 +15,6 @@ namespace {
 std::string contents(const fs::path &file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const fs::path &file, const QByteArray &bytes) {
-    auto done = observe(writeFileAtomically(file, bytes));
-    ASSERT_TRUE(done->isSettled());
-    done->outcome().get();
 }
 
 // Caps the size of files this process may write, so a write stops part-way
@@ -54,22 +46,20 @@ protected:
 
 TEST_F(WriteFileAtomically, CreatesFoldersAndReplacesTheTarget) {
     const fs::path file = root() / "a" / "b" / "report.pdf";
-    write(file, "first");
-    write(file, "second, longer");
+    writeFileAtomically(file, "first");
+    writeFileAtomically(file, "second, longer");
     EXPECT_EQ(contents(file), "second, longer");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
-    write(file, QByteArray());
+    writeFileAtomically(file, QByteArray());
     EXPECT_EQ(contents(file), "");
 }
 
 TEST_F(WriteFileAtomically, AWriteThatStopsPartWayLeavesTheOldFileAndNoPartialOne) {
     const fs::path file = root() / "auth.bin";
-    write(file, "old");
+    writeFileAtomically(file, "old");
     {
         FileSizeLimit limit(8);
-        auto done = observe(writeFileAtomically(file, QByteArray(64, 'x')));
-        ASSERT_TRUE(done->isSettled());
-        EXPECT_THROW(done->outcome().get(), fs::filesystem_error);
+        EXPECT_THROW(writeFileAtomically(file, QByteArray(64, 'x')), fs::filesystem_error);
     }
     EXPECT_EQ(contents(file), "old");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
@@ -78,8 +68,7 @@ TEST_F(WriteFileAtomically, AWriteThatStopsPartWayLeavesTheOldFileAndNoPartialOn
 TEST_F(WriteFileAtomically, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
     const fs::path target = root() / "occupied";
     fs::create_directories(target / "child");
-    auto done = observe(writeFileAtomically(target, "bytes"));
-    EXPECT_THROW(done->outcome().get(), fs::filesystem_error);
+    EXPECT_THROW(writeFileAtomically(target, "bytes"), fs::filesystem_error);
     EXPECT_TRUE(fs::is_directory(target / "child"));
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::await;
+using test::observe;
 
 // Sets an environment variable (or unsets it for none) and restores it.
 class ScopedEnv {
@@ -64,7 +65,11 @@ TEST(AppPaths, RootFollowsXdgDataHomeOnlyWhenItIsAnAbsolutePath) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.xdgDataHome.value_or("(unset)"));
         ScopedEnv xdgVar("XDG_DATA_HOME", c.xdgDataHome);
-        const AppPaths paths = await(AppPaths::resolve());
+        // The folders are made on a worker: the answer comes on a later turn.
+        auto resolved = observe(AppPaths::resolve());
+        EXPECT_FALSE(resolved->isSettled());
+        ASSERT_TRUE(qn::test::drainUntil([&] { return resolved->isSettled(); }));
+        const AppPaths paths = resolved->outcome().take();
         EXPECT_EQ(paths.root(), c.root);
         EXPECT_TRUE(fs::is_directory(c.root));
         EXPECT_EQ(fs::status(c.root).permissions(), fs::perms::owner_all) << "the user's alone";

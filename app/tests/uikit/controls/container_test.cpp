@@ -180,7 +180,7 @@ struct Received {
 };
 
 QCoro::Task<> ask(QWidget *context, Received &received) {
-    received.value = co_await showAppDialog<QString>(context, [] {
+    AppDialogRoute::Builder builder = [] {
         auto *keep = new AppButton(QStringLiteral("Keep"), {}, AppButtonTone::secondary);
         keep->setObjectName(QStringLiteral("keep"));
         auto *remove = new AppButton(QStringLiteral("Delete"), {}, AppButtonTone::danger);
@@ -189,7 +189,8 @@ QCoro::Task<> ask(QWidget *context, Received &received) {
                                      {keep, remove}, LucideIcon{LucideIcon::kCircleAlert}, true);
         remove->setOnTap([dialog] { AppDialogRoute::close(dialog, QStringLiteral("delete")); });
         return dialog;
-    });
+    };
+    received.value = co_await showAppDialog<QString>(context, std::move(builder));
     received.done = true;
 }
 

@@ -2,10 +2,13 @@
 #include "exam/engine/media/memory_media_store.h"
 #include "exam/engine/media/sealed_file_media_store.h"
 #include "exam_store_fixture.h"
+#include "unused_native_bridge.h"
 
 #include <QFile>
+#include <QThread>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace quorlan {
 namespace {
@@ -96,7 +99,7 @@ TEST_F(SealedFileMediaStoreTest, KeepsOnlySealedBytesOnDiskAndReadsThemBackAfter
     EXPECT_NE(onDisk, image());
     EXPECT_FALSE(onDisk.contains(image().mid(32, 64)));
     EXPECT_EQ(bridge.unseal(onDisk), image());
-    EXPECT_FALSE(fs::exists(fs::path(fileOf(key)).concat(".part")));
+    EXPECT_FALSE(fs::exists(fs::path(fileOf(key)).concat(".tmp")));
     const auto rows = raw("SELECT key, path, bytes, content_type, last_used FROM media");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text("path"), fileOf(key).string());
@@ -166,10 +169,69 @@ TEST_F(SealedFileMediaStoreTest, ACorruptFileFailsTheRead) {
 TEST_F(SealedFileMediaStoreTest, AFailedWriteLeavesNoRowBehind) {
     auto media = makeMedia();
     EXPECT_FALSE(await(media.has("k.png"))); // the database is open and empty
+    // A plain file where the media folder should be: no image can go there.
     fs::remove_all(store->mediaDir());
+    writeRaw(store->mediaDir(), "in the way");
     EXPECT_THROW(await(media.put("k.png", image())), fs::filesystem_error);
     EXPECT_EQ(count("media"), 0);
     EXPECT_FALSE(await(media.has("k.png")));
+}
+
+TEST_F(SealedFileMediaStoreTest, AMissingMediaFolderIsMadeAgain) {
+    auto media = makeMedia();
+    EXPECT_FALSE(await(media.has("k.png")));
+    fs::remove_all(store->mediaDir());
+    await(media.put("k.png", image()));
+    EXPECT_EQ(await(media.get("k.png"))->bytes, image());
+}
+
+// Seals like the fixture's bridge and notes the thread of every call.
+class ThreadNotingBridge final : public test::UnusedNativeBridge {
+public:
+    explicit ThreadNotingBridge(NativeBridge &sealer)
+        : sealer_(sealer) {}
+
+    QByteArray seal(const QByteArray &plain) override {
+        threads.push_back(QThread::currentThread());
+        return sealer_.seal(plain);
+    }
+    QByteArray unseal(const QByteArray &sealed) override {
+        threads.push_back(QThread::currentThread());
+        return sealer_.unseal(sealed);
+    }
+
+    std::vector<QThread *> threads;
+
+private:
+    NativeBridge &sealer_;
+};
+
+// Sealing, the file's fsync, reading and unsealing all wait on the disk or
+// the key: none of it may hold up the UI thread.
+TEST_F(SealedFileMediaStoreTest, ImagesAreSealedWrittenReadAndUnsealedOffTheUiThread) {
+    ThreadNotingBridge noting(bridge);
+    SealedFileMediaStore media(*store, noting, [] { return kNow; });
+    await(media.put("k.png", image()));
+    EXPECT_EQ(await(media.get("k.png"))->bytes, image());
+    ASSERT_EQ(noting.threads.size(), 2u);
+    for (QThread *thread : noting.threads)
+        EXPECT_NE(thread, QThread::currentThread());
+}
+
+// Destroyed with a put on its worker: the caller returns quietly (or hears
+// that the job never ran) and records no row through the destroyed store.
+TEST_F(SealedFileMediaStoreTest, AStoreDestroyedDuringAPutTouchesNothingOfIt) {
+    auto media = std::make_unique<SealedFileMediaStore>(*store, bridge, [] { return kNow; });
+    EXPECT_FALSE(await(media->has("k.png"))); // the database is open and empty
+    auto done = test::observe(media->put("k.png", image()));
+    media.reset();
+    ASSERT_TRUE(qn::test::drainUntil([&] { return done->isSettled(); }));
+    try {
+        done->outcome().get();
+    } catch (const WorkerStoppedError &) {
+        // Still queued when the store went: dropped.
+    }
+    EXPECT_EQ(count("media"), 0);
 }
 
 } // namespace
