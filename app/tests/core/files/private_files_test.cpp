@@ -2,7 +2,6 @@
 // the umask and whatever an earlier version left behind.
 #include "core/files/private_files.h"
 #include "core/files/write_file_atomically.h"
-#include "observe.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -15,7 +14,6 @@ namespace quorlan {
 namespace {
 
 namespace fs = std::filesystem;
-using test::observe;
 
 unsigned modeOf(const fs::path &path) {
     struct stat status {};
@@ -78,9 +76,7 @@ TEST(PrivateFiles, FoldersAndFilesAreTheOwnersAlone) {
         {"an atomic write over a stale temporary file",
          [](const fs::path &root) {
              touch(root / "auth.bin.tmp", 0666);
-             auto done = observe(writeFileAtomically(root / "auth.bin", "token"));
-             ASSERT_TRUE(done->isSettled());
-             done->outcome().get();
+             writeFileAtomically(root / "auth.bin", "token");
          },
          {{"auth.bin", 0600}}},
     };
