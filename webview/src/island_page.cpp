@@ -55,6 +55,26 @@ bool IslandPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, c
     return false;
 }
 
+void IslandPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString &message, int lineNumber,
+                                          const QString &sourceID) {
+    // The guard's report; a page that writes the same text only reports
+    // itself.
+    static const QString marker = QStringLiteral("QUORLAN_BLOCKED:");
+    if (level == ErrorMessageLevel && message.startsWith(marker)) {
+        const QStringView what = QStringView(message).mid(marker.size());
+        if (what == QLatin1String(blocked::kWebRtc.data(), blocked::kWebRtc.size())) {
+            m_reportBlocked(blocked::kWebRtc, url());
+            return;
+        }
+        if (what == QLatin1String(blocked::kSharedWorker.data(), blocked::kSharedWorker.size())) {
+            m_reportBlocked(blocked::kSharedWorker, url());
+            return;
+        }
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 QStringList IslandPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) {
     // A file dialog would open a window over the sitting and reach local
     // files: it is a dialog like the script dialogs, refused the same way.
