@@ -2,7 +2,9 @@
 // away what no request interceptor of the browser sees: peer connections
 // (UDP and TCP to any address) and shared workers (whose WebSockets pass no
 // interceptor). Calling one of them reports the attempt through the console,
-// which only the view reads, and throws.
+// which only the view reads, and throws. In the top document it also stops
+// the navigations away from the island that the browser settles without
+// asking the view (about:blank, data:, about:srcdoc).
 (function () {
 'use strict';
 const report = console.error.bind(console);
@@ -74,4 +76,15 @@ const guard = (scope) => {
     }
 };
 guard(window);
+
+// ISLAND_PREFIX is replaced by the island's address prefix when installed.
+if (window === window.top && window.navigation) {
+    window.navigation.addEventListener('navigate', (event) => {
+        const url = event.destination.url;
+        if (!event.cancelable || url.toLowerCase().startsWith('ISLAND_PREFIX'))
+            return;
+        event.preventDefault();
+        report('QUORLAN_BLOCKED:navigation ' + url);
+    });
+}
 })();

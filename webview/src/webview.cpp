@@ -21,6 +21,7 @@
 #include <QWebEngineView>
 #include <cmath>
 #include <qn/toolkit/strict_utf8.h>
+#include <qn_webview2/island_origin.h>
 
 namespace quorlan::webview {
 
@@ -168,7 +169,11 @@ bool Webview::installBridge() {
     auto *channel = new QWebChannel(m_page);
     m_endpoint = new WebMessageEndpoint(
         [this](const std::string &json) {
-            if (m_callbacks.onWebMessageReceived)
+            // Only the island speaks to the application: a document that
+            // got past the navigation policy is not heard.
+            const bool fromIsland =
+                isIslandNavigationAllowed(m_page->url().toString(QUrl::FullyEncoded).toStdString());
+            if (fromIsland && m_callbacks.onWebMessageReceived)
                 m_callbacks.onWebMessageReceived(json);
         },
         channel);
@@ -181,7 +186,10 @@ bool Webview::installBridge() {
     guardScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
     guardScript.setWorldId(QWebEngineScript::MainWorld);
     guardScript.setRunsOnSubFrames(true);
-    guardScript.setSourceCode(guard);
+    guardScript.setSourceCode(QString(guard).replace(
+        QStringLiteral("ISLAND_PREFIX"),
+        QLatin1String(island_origin::kPrefix.data(),
+                      static_cast<qsizetype>(island_origin::kPrefix.size()))));
     m_page->scripts().insert(guardScript);
 
     QWebEngineScript script;

@@ -219,7 +219,7 @@ const targets = {
     srcdoc: 'about:srcdoc',
 };
 window.chrome.webview.postMessage('leaving');
-location.href = targets[location.hash.substring(1)];
+location.href = targets[location.search.substring(1)];
 setTimeout(() => window.chrome.webview.postMessage('stayed'), 200);
 )";
 
@@ -239,7 +239,7 @@ TEST_F(WebviewTest, EveryTopLevelNavigationAwayIsRefusedAndReported) {
         SCOPED_TRACE(c.target);
         m_messages.clear();
         m_blocked.clear();
-        load(QStringLiteral("leave.html#") + QLatin1String(c.target));
+        load(QStringLiteral("leave.html?") + QLatin1String(c.target));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return wasBlocked("navigation", c.reported); }, kBrowserLimitMs))
             << reports();
@@ -247,6 +247,32 @@ TEST_F(WebviewTest, EveryTopLevelNavigationAwayIsRefusedAndReported) {
         EXPECT_EQ(m_messages, (std::vector<std::string>{R"("leaving")", R"("stayed")"}));
         EXPECT_TRUE(m_url.starts_with("quorlan-island://island.quorlan/leave.html")) << m_url;
     }
+}
+
+TEST_F(WebviewTest, OnlyTheIslandOriginIsHeard) {
+    writePage(QStringLiteral("heard.html"), "window.chrome.webview.postMessage('island');");
+    load(QStringLiteral("heard.html"));
+    ASSERT_EQ(waitForMessages(1).size(), 1u);
+
+    // A document outside the island, as if it had got past the navigation
+    // policy; its bridge works, but the application does not hear it.
+    QWebEnginePage *page = m_view->surface()->page();
+    page->load(QUrl(QStringLiteral("about:blank")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->url() == QUrl(QStringLiteral("about:blank")); },
+                                kBrowserLimitMs))
+        << reports();
+    std::optional<QString> bridge;
+    page->runJavaScript(QStringLiteral("window.chrome.webview.postMessage('outside');"
+                                       "typeof window.chrome.webview"),
+                        [&](const QVariant &result) { bridge = result.toString(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.has_value(); }, kBrowserLimitMs));
+    EXPECT_EQ(*bridge, QStringLiteral("object"));
+
+    // The island is heard again once back; its message comes after any
+    // message the outside document had sent.
+    load(QStringLiteral("heard.html"));
+    ASSERT_EQ(waitForMessages(2).size(), 2u);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{R"("island")", R"("island")"}));
 }
 
 } // namespace
