@@ -247,6 +247,15 @@ TEST_F(WebviewTest, EveryTopLevelNavigationAwayIsRefusedAndReported) {
         EXPECT_EQ(m_messages, (std::vector<std::string>{R"("leaving")", R"("stayed")"}));
         EXPECT_TRUE(m_url.starts_with("quorlan-island://island.quorlan/leave.html")) << m_url;
     }
+
+    // Asked for by the application, the same addresses are refused as well.
+    for (const std::string url : {"about:blank", "about:srcdoc", "data:text/html,x"}) {
+        SCOPED_TRACE(url);
+        m_blocked.clear();
+        m_view->loadUrl(url);
+        EXPECT_TRUE(wasBlocked("navigation", url)) << reports();
+    }
+    EXPECT_TRUE(m_url.starts_with("quorlan-island://island.quorlan/leave.html")) << m_url;
 }
 
 TEST_F(WebviewTest, OnlyTheIslandOriginIsHeard) {
