@@ -20,6 +20,25 @@ const taken = [
 const frameElements = ['HTMLIFrameElement', 'HTMLFrameElement', 'HTMLObjectElement'];
 const guarded = new WeakSet();
 
+// A new frame's first document is made before any script could run in it,
+// and a page can reach it by index (window[i]) without its element. So a
+// frame's window is guarded as soon as its element joins a document: the
+// insertion event comes before the inserting script goes on, the parser
+// delivers the observer's records before it runs the next script, and a
+// document.write looks for frames before it returns.
+const watchFrames = (node) => {
+    if (!node || typeof node.querySelectorAll !== 'function')
+        return;
+    for (const element of [node, ...node.querySelectorAll('iframe, frame, object')])
+        void element.contentWindow;
+};
+const onInserted = (event) => watchFrames(event.target);
+const onParsed = (records) => {
+    for (const record of records)
+        record.addedNodes.forEach(watchFrames);
+};
+const Observer = window.MutationObserver;
+
 const guard = (scope) => {
     if (guarded.has(scope))
         return;
@@ -38,17 +57,29 @@ const guard = (scope) => {
         if (changeable(name))
             Object.defineProperty(scope, name, {value: refused(what)});
     }
-    // A new frame's first document is made before any script could run in
-    // it: the frame's window is guarded when the page reaches it through its
-    // element, and when the element joins the document (the insertion event
-    // comes before the inserting script goes on), which covers window[i].
-    scope.addEventListener('DOMNodeInserted', (event) => {
-        const node = event.target;
-        if (!node || typeof node.querySelectorAll !== 'function')
-            return;
-        for (const element of [node, ...node.querySelectorAll('iframe, frame, object')])
-            void element.contentWindow;
-    }, true);
+    scope.addEventListener('DOMNodeInserted', onInserted, true);
+    new Observer(onParsed).observe(scope.document, {childList: true, subtree: true});
+    // Opening a document drops every listener of it and of its window, the
+    // insertion watch too: it is set again before anything is written, and
+    // a write to a closed document opens it through here first.
+    const documents = scope.Document.prototype;
+    const open = documents.open;
+    documents.open = function (...args) {
+        const result = open.apply(this, args);
+        if (args.length < 3 && this.defaultView)
+            this.defaultView.addEventListener('DOMNodeInserted', onInserted, true);
+        return result;
+    };
+    for (const key of ['write', 'writeln']) {
+        const write = documents[key];
+        documents[key] = function (...args) {
+            if (this.readyState === 'complete')
+                this.open();
+            const result = write.apply(this, args);
+            watchFrames(this);
+            return result;
+        };
+    }
     for (const kind of frameElements) {
         const prototype = scope[kind] && scope[kind].prototype;
         const windowOf = prototype && Object.getOwnPropertyDescriptor(prototype, 'contentWindow');

@@ -147,7 +147,8 @@ TEST_F(WebviewTest, EveryRequestOfPagesAndWorkersIsRefusedAndReported) {
 
 // Every way to a peer connection: the page's own constructors, those of a
 // new frame's first document reached through its element and by its index,
-// and that of a srcdoc frame.
+// of a frame in the page's markup, of a srcdoc frame, and of a frame written
+// into a document the page opened again.
 constexpr const char *kWebRtcPage = R"(
 const servers = [
     {urls: 'stun:127.0.0.1:UDP_PORT'},
@@ -175,9 +176,15 @@ window.addEventListener('load', () => {
     srcdoc.srcdoc = '<p>frame</p>';
     srcdoc.onload = () => {
         document.body.appendChild(document.createElement('iframe'));
+        const indexed = window[window.length - 1];
+        const reopened = srcdoc.contentWindow;
+        reopened.document.open();
+        reopened.document.write('<iframe></iframe>');
+        reopened.document.close();
         const tries = [window.RTCPeerConnection, window.webkitRTCPeerConnection,
                        empty.contentWindow.RTCPeerConnection,
-                       srcdoc.contentWindow.RTCPeerConnection, window[2].RTCPeerConnection];
+                       srcdoc.contentWindow.RTCPeerConnection, indexed.RTCPeerConnection,
+                       reopened[0].RTCPeerConnection, markup];
         Promise.all(tries.map((Connection) => offer(Connection)))
             .then((results) => window.chrome.webview.postMessage(results));
     };
@@ -187,15 +194,19 @@ window.addEventListener('load', () => {
 
 TEST_F(WebviewTest, NoPeerConnectionReachesTheNetwork) {
     LoopbackListeners listeners;
-    writePage(QStringLiteral("webrtc.html"),
+    write(QStringLiteral("island/webrtc.html"),
+          "<!doctype html><html><head><script>" +
               QByteArray(kWebRtcPage)
                   .replace("UDP_PORT", QByteArray::number(listeners.udpPort()))
-                  .replace("TCP_PORT", QByteArray::number(listeners.tcpPort())));
+                  .replace("TCP_PORT", QByteArray::number(listeners.tcpPort())) +
+              "</script></head><body><iframe></iframe>"
+              "<script>const markup = window[0].RTCPeerConnection;</script></body></html>");
     load(QStringLiteral("webrtc.html"));
 
     const std::vector<nlohmann::json> messages = waitForMessages(1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (nlohmann::json{"refused", "refused", "refused", "refused", "refused"}));
+    EXPECT_EQ(messages[0], (nlohmann::json{"refused", "refused", "refused", "refused", "refused",
+                                           "refused", "refused"}));
     // Console reports travel apart from page messages and may come later.
     const auto reported = [&] {
         return std::count_if(m_blocked.begin(), m_blocked.end(), [](const auto &entry) {
@@ -203,8 +214,8 @@ TEST_F(WebviewTest, NoPeerConnectionReachesTheNetwork) {
                    entry.url == "quorlan-island://island.quorlan/webrtc.html";
         });
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reported() >= 5; }, kBrowserLimitMs)) << reports();
-    EXPECT_EQ(reported(), 5) << reports();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reported() >= 7; }, kBrowserLimitMs)) << reports();
+    EXPECT_EQ(reported(), 7) << reports();
     EXPECT_EQ(listeners.contacts(), "none");
 }
 
