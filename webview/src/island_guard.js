@@ -4,7 +4,7 @@
 // interceptor). Calling one of them reports the attempt through the console,
 // which only the view reads, and throws. In the top document it also stops
 // the navigations away from the island that the browser settles without
-// asking the view (about:blank, data:, about:srcdoc).
+// asking the view (about:blank, about:srcdoc).
 (function () {
 'use strict';
 const report = console.error.bind(console);
@@ -64,19 +64,26 @@ const guard = (scope) => {
     // a write to a closed document opens it through here first.
     const documents = scope.Document.prototype;
     const open = documents.open;
+    const rewatch = (document) => {
+        if (document.defaultView)
+            document.defaultView.addEventListener('DOMNodeInserted', onInserted, true);
+    };
     documents.open = function (...args) {
         const result = open.apply(this, args);
-        if (args.length < 3 && this.defaultView)
-            this.defaultView.addEventListener('DOMNodeInserted', onInserted, true);
+        if (args.length < 3)
+            rewatch(this);
         return result;
     };
     for (const key of ['write', 'writeln']) {
         const write = documents[key];
         documents[key] = function (...args) {
-            if (this.readyState === 'complete')
-                this.open();
+            if (this.readyState === 'complete') {
+                open.call(this);
+                rewatch(this);
+            }
             const result = write.apply(this, args);
             watchFrames(this);
+            rewatch(this);
             return result;
         };
     }
