@@ -26,8 +26,9 @@ constexpr const char *kProcessVariable = "QTWEBENGINE_PROCESS_PATH";
 constexpr const char *kProcessName = "QtWebEngineProcess";
 constexpr const char *kStorageName = "quorlan";
 // Always given to the browser, before the caller's switches: peer
-// connections send no UDP unless through a proxy. The island guard takes
-// the peer connection from pages as well; this holds should it miss one.
+// connections send no UDP unless through a proxy. A second line only, since
+// TURN over TCP still connects: what holds is the island guard, which takes
+// peer connections from every document.
 constexpr const char *kIslandSwitches = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
 
 // What the browser of this process was started with; absent until then.
