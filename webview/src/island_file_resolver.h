@@ -6,8 +6,8 @@
 namespace quorlan::webview {
 
 // Maps the path of an island address to a file inside the island folder.
-// The path is percent-decoded once; a NUL, a ".." segment, text that is not
-// UTF-8, or a file that links out of the folder is refused.
+// The path is percent-decoded once; an invalid escape, a NUL, a ".." segment,
+// text that is not UTF-8, or a file that links out of the folder is refused.
 class IslandFileResolver {
 public:
     enum class Status { Found, NotFound, Refused };

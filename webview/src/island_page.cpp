@@ -55,6 +55,38 @@ bool IslandPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, c
     return false;
 }
 
+void IslandPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString &message, int lineNumber,
+                                          const QString &sourceID) {
+    // The guard's report: "QUORLAN_BLOCKED:<what>" and, after a space, the
+    // refused address when it is not the page's own. A page that writes the
+    // same text only reports itself.
+    static const QString marker = QStringLiteral("QUORLAN_BLOCKED:");
+    // The browser refuses a top document's navigation to a data: address
+    // itself, before the page or the view could see it, and says so here.
+    static const QString dataRefusal =
+        QStringLiteral("Not allowed to navigate top frame to data URL: ");
+    if (message.startsWith(dataRefusal)) {
+        m_reportBlocked(blocked::kNavigation, QUrl(message.mid(dataRefusal.size())));
+        return;
+    }
+    if (level != ErrorMessageLevel || !message.startsWith(marker)) {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+        return;
+    }
+    const QStringView report = QStringView(message).mid(marker.size());
+    const qsizetype space = report.indexOf(QLatin1Char(' '));
+    const QStringView what = space < 0 ? report : report.left(space);
+    const QUrl refused = space < 0 ? url() : QUrl(report.mid(space + 1).toString());
+    for (const std::string_view kind :
+         {blocked::kWebRtc, blocked::kSharedWorker, blocked::kNavigation}) {
+        if (what == QLatin1String(kind.data(), static_cast<qsizetype>(kind.size()))) {
+            m_reportBlocked(kind, refused);
+            return;
+        }
+    }
+}
+
 QStringList IslandPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) {
     // A file dialog would open a window over the sitting and reach local
     // files: it is a dialog like the script dialogs, refused the same way.

@@ -18,6 +18,8 @@ inline constexpr std::string_view kNewWindow = "newWindow";
 inline constexpr std::string_view kPermission = "permission";
 inline constexpr std::string_view kDownload = "download";
 inline constexpr std::string_view kDialog = "dialog";
+inline constexpr std::string_view kWebRtc = "webrtc";
+inline constexpr std::string_view kSharedWorker = "sharedWorker";
 } // namespace blocked
 
 // The scheme before the first ':', lower-cased; empty when there is none or

@@ -2,6 +2,7 @@
 
 #include "island_page.h"
 #include "island_policy.h"
+#include "island_profile_interceptor.h"
 #include "island_request_interceptor.h"
 #include "web_message_endpoint.h"
 #include "webview_host.h"
@@ -20,6 +21,7 @@
 #include <QWebEngineView>
 #include <cmath>
 #include <qn/toolkit/strict_utf8.h>
+#include <qn_webview2/island_origin.h>
 
 namespace quorlan::webview {
 
@@ -114,8 +116,8 @@ QString webChannelClient() {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString pageBridge() {
-    QFile file(QStringLiteral(":/quorlan/webview/page_bridge.js"));
+QString pageScript(const QString &name) {
+    QFile file(QStringLiteral(":/quorlan/webview/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -137,6 +139,7 @@ Webview::Webview(WebviewHost &host)
     };
     m_view = new QWebEngineView;
     m_page = new IslandPage(host.profile(), report, m_view);
+    m_interceptorRegistration = host.requestInterceptor().addView(m_allowedHosts, report);
     m_page->setUrlRequestInterceptor(new IslandRequestInterceptor(m_allowedHosts, report, m_page));
     switchOffBrowserInterface(*m_view, *m_page->settings());
     m_page->setBackgroundColor(Qt::white);
@@ -151,6 +154,7 @@ Webview::Webview(WebviewHost &host)
 Webview::~Webview() {
     // Closing moves the focus; that loss is not the page's to report.
     m_callbacks.onFocusChanged = nullptr;
+    m_host.requestInterceptor().removeView(m_interceptorRegistration);
     QObject::disconnect(m_focusConnection);
     QObject::disconnect(m_downloadConnection);
     delete m_view.data();
@@ -158,18 +162,35 @@ Webview::~Webview() {
 
 bool Webview::installBridge() {
     const QString client = webChannelClient();
-    const QString bridge = pageBridge();
-    if (client.isEmpty() || bridge.isEmpty())
+    const QString bridge = pageScript(QStringLiteral("page_bridge.js"));
+    const QString guard = pageScript(QStringLiteral("island_guard.js"));
+    if (client.isEmpty() || bridge.isEmpty() || guard.isEmpty())
         return false;
     auto *channel = new QWebChannel(m_page);
     m_endpoint = new WebMessageEndpoint(
         [this](const std::string &json) {
-            if (m_callbacks.onWebMessageReceived)
+            // Only the island speaks to the application: a document that
+            // got past the navigation policy is not heard.
+            const bool fromIsland =
+                isIslandNavigationAllowed(m_page->url().toString(QUrl::FullyEncoded).toStdString());
+            if (fromIsland && m_callbacks.onWebMessageReceived)
                 m_callbacks.onWebMessageReceived(json);
         },
         channel);
     channel->registerObject(QLatin1String(WebMessageEndpoint::kObjectName), m_endpoint);
     m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
+
+    // In the page's own world and every frame, before any page script.
+    QWebEngineScript guardScript;
+    guardScript.setName(QStringLiteral("quorlan-island-guard"));
+    guardScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guardScript.setWorldId(QWebEngineScript::MainWorld);
+    guardScript.setRunsOnSubFrames(true);
+    guardScript.setSourceCode(QString(guard).replace(
+        QStringLiteral("ISLAND_PREFIX"),
+        QLatin1String(island_origin::kPrefix.data(),
+                      static_cast<qsizetype>(island_origin::kPrefix.size()))));
+    m_page->scripts().insert(guardScript);
 
     QWebEngineScript script;
     script.setName(QStringLiteral("quorlan-page-bridge"));

@@ -105,6 +105,7 @@ private:
     QPointer<WebMessageEndpoint> m_endpoint;
     QMetaObject::Connection m_focusConnection;
     QMetaObject::Connection m_downloadConnection;
+    std::uint64_t m_interceptorRegistration = 0;
     bool m_valid = false;
     bool m_focused = false;
     std::uint64_t m_width = 0;

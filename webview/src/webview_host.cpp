@@ -1,5 +1,6 @@
 #include "webview_host.h"
 
+#include "island_profile_interceptor.h"
 #include "island_scheme_handler.h"
 #include "webview.h"
 
@@ -24,6 +25,11 @@ constexpr const char *kFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr const char *kProcessVariable = "QTWEBENGINE_PROCESS_PATH";
 constexpr const char *kProcessName = "QtWebEngineProcess";
 constexpr const char *kStorageName = "quorlan";
+// Always given to the browser, before the caller's switches: peer
+// connections send no UDP unless through a proxy. A second line only, since
+// TURN over TCP still connects: what holds is the island guard, which takes
+// peer connections from every document.
+constexpr const char *kIslandSwitches = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
 
 // What the browser of this process was started with; absent until then.
 struct BrowserStart {
@@ -50,8 +56,10 @@ std::unique_ptr<WebviewHost> WebviewHost::create(const WebviewPlatform &platform
     const bool startsBrowser = !started;
     if (startsBrowser) {
         // The browser reads its switches once, when the first profile is made.
+        QByteArray switches(kIslandSwitches);
         if (additionalArguments)
-            qputenv(kFlagsVariable, QByteArray::fromStdString(*additionalArguments));
+            switches += ' ' + QByteArray::fromStdString(*additionalArguments);
+        qputenv(kFlagsVariable, switches);
         if (browserExecutableFolder)
             qputenv(
                 kProcessVariable,
@@ -76,14 +84,18 @@ std::unique_ptr<WebviewHost> WebviewHost::create(const WebviewPlatform &platform
                                          static_cast<qsizetype>(island_origin::kScheme.size()));
     profile->installUrlSchemeHandler(
         scheme, new IslandSchemeHandler(platform.islandFolder(), profile.get()));
+    auto *interceptor = new IslandProfileInterceptor(profile.get());
+    profile->setUrlRequestInterceptor(interceptor);
     // No download ever starts; the view of the page reports it.
     QObject::connect(profile.get(), &QWebEngineProfile::downloadRequested,
                      [](QWebEngineDownloadRequest *download) { download->cancel(); });
-    return std::unique_ptr<WebviewHost>(new WebviewHost(std::move(profile)));
+    return std::unique_ptr<WebviewHost>(new WebviewHost(std::move(profile), *interceptor));
 }
 
-WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile)
-    : m_profile(std::move(profile)) {}
+WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile,
+                         IslandProfileInterceptor &interceptor)
+    : m_profile(std::move(profile))
+    , m_interceptor(&interceptor) {}
 
 WebviewHost::~WebviewHost() = default;
 

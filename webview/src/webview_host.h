@@ -13,6 +13,7 @@ class QWebEngineProfile;
 
 namespace quorlan::webview {
 
+class IslandProfileInterceptor;
 class IslandSchemeHandler;
 class Webview;
 
@@ -49,11 +50,15 @@ public:
     void createWebview(const CreationCallback &callback);
 
     QWebEngineProfile &profile() const { return *m_profile; }
+    // Guards every request of the profile; views register with it.
+    IslandProfileInterceptor &requestInterceptor() const { return *m_interceptor; }
 
 private:
-    explicit WebviewHost(std::unique_ptr<QWebEngineProfile> profile);
+    WebviewHost(std::unique_ptr<QWebEngineProfile> profile, IslandProfileInterceptor &interceptor);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
+    // Owned by the profile, so it lives exactly as long.
+    IslandProfileInterceptor *m_interceptor;
 };
 
 } // namespace quorlan::webview

@@ -1,6 +1,7 @@
 // The per-view channel's operations of Webview; construction, events and
 // geometry are in webview.cpp.
 #include "island_page.h"
+#include "island_policy.h"
 #include "web_message_endpoint.h"
 #include "webview.h"
 
@@ -52,8 +53,16 @@ QString toQString(const std::string &utf8) {
 } // namespace
 
 void Webview::loadUrl(const std::string &url) {
-    if (m_valid)
-        m_page->load(QUrl(toQString(url)));
+    if (!m_valid)
+        return;
+    const QUrl address(toQString(url));
+    // The browser commits about:blank without asking the page, so an
+    // address outside the island is refused before it is loaded.
+    if (!isIslandNavigationAllowed(address.toString(QUrl::FullyEncoded).toStdString())) {
+        reportBlocked(blocked::kNavigation, address);
+        return;
+    }
+    m_page->load(address);
 }
 
 void Webview::loadStringContent(const std::string &html) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace quorlan::webview {
 namespace {
@@ -91,6 +92,26 @@ TEST_F(IslandFileResolverTest, RefusesEveryWayOut) {
         EXPECT_EQ(result.status, Status::Refused);
         EXPECT_TRUE(result.filePath.isEmpty());
     }
+}
+
+TEST_F(IslandFileResolverTest, RefusesInvalidPercentEscapes) {
+    // Decoded leniently, each of these would name "g.html" or "g.html%".
+    write(QStringLiteral("island/g.html"));
+    write(QStringLiteral("island/g.html%"));
+    const IslandFileResolver resolver(m_island);
+    using namespace std::string_view_literals;
+    const std::string_view refused[] = {
+        "/%4g.html"sv, "/%zz"sv,       "/%g4"sv,       "/g.html%"sv,
+        "/g.html%6"sv, "/%\0g.html"sv, "/%%67.html"sv, "/g.html%\0"sv,
+    };
+    for (const std::string_view path : refused) {
+        SCOPED_TRACE(testing::PrintToString(std::string(path)));
+        const IslandFileResolver::Result result = resolver.resolve(path);
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_TRUE(result.filePath.isEmpty());
+    }
+    EXPECT_EQ(resolver.resolve("/%67.html").status, Status::Found);
+    EXPECT_EQ(resolver.resolve("/g.html%25").status, Status::Found);
 }
 
 TEST_F(IslandFileResolverTest, MissingFilesAndFoldersAreNotFound) {
