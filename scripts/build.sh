@@ -6,7 +6,8 @@
 # The job count is the smaller of the cores and the memory free right now
 # divided by what one compile may take (about 1.5 GB with the sanitizers on),
 # so a machine with little memory per core is not driven into the kernel's
-# out-of-memory killer. QUORLAN_JOBS overrides it.
+# out-of-memory killer. QUORLAN_JOBS overrides it; the build folder's own
+# ceiling (one job per 1.5 GB of the machine's memory) still holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
