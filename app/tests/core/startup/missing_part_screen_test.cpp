@@ -6,6 +6,7 @@
 #include "core/ui/app_button.h"
 #include "core/ui/empty_state.h"
 #include "event_loop.h"
+#include "test_output.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(MissingPartApp, TitledThemedAndTheMessageStandsBelowThePanel) {
     EXPECT_EQ(labelBox.top() - (panelBox.bottom() + 1), MissingPartScreen::kMessageGap);
     EXPECT_LE(panel->width(), MissingPartScreen::kMaxWidth);
     EXPECT_NEAR(panelBox.center().x(), screen->width() / 2, 1) << "centred";
-    app.grab().save(QStringLiteral("/tmp/quorlan-missing-part.png"));
+    app.grab().save(qn::test::testOutputPath(QStringLiteral("missing-part.png")));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/ui/empty_state.h"
 #include "core/ui/notice_banner.h"
 #include "event_loop.h"
+#include "test_output.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -221,7 +222,7 @@ TEST_F(DialogTest, CloseButtonAndATapOutsideTheCardGiveNoValue) {
     QTest::mouseClick(route, Qt::LeftButton, {}, dialog->geometry().center());
     qn::test::drainEvents();
     EXPECT_FALSE(kept.done);
-    root.grab().save(QStringLiteral("/tmp/quorlan-dialog.png"));
+    root.grab().save(qn::test::testOutputPath(QStringLiteral("dialog.png")));
     QTest::mouseClick(route->findChild<AppButton *>(QStringLiteral("keep")), Qt::LeftButton);
     EXPECT_FALSE(kept.done) << "a button without a handler does nothing";
     AppDialogRoute::close(dialog);

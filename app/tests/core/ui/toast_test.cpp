@@ -4,6 +4,7 @@
 #include "core/ui/toast_host.h"
 #include "event_loop.h"
 #include "fake_time.h"
+#include "test_output.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     EXPECT_EQ(error->titleLabel()->text(), QStringLiteral("Error"));
     EXPECT_EQ(error->y(), top);
     EXPECT_GT(error->height(), shortHeight) << "a long message grows the card downwards";
-    host.grab().save(QStringLiteral("/tmp/quorlan-toast.png"));
+    host.grab().save(qn::test::testOutputPath(QStringLiteral("toast.png")));
 
     time.advance(4s);
     EXPECT_EQ(host.card(), nullptr);
