@@ -24,9 +24,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 scripts/build.sh build-sanitize -DQUORLAN_SANITIZE=ON
 scripts/fuzz.sh
 
+# The sanitizer suite runs first, so its verdict does not wait for a second
+# build of the whole tree; the plain build exists only for the browser tests.
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude nosan
+
 has_plain_tests=$(ctest --test-dir build-sanitize -N --label-regex nosan | sed -n 's/^Total Tests: //p')
 if [ "$has_plain_tests" -gt 0 ]; then
     scripts/build.sh build
     ctest --test-dir build --output-on-failure --parallel "$jobs" --label-regex nosan
 fi
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" --label-exclude nosan

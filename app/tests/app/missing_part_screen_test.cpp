@@ -1,6 +1,7 @@
 #include "app/missing_part_app.h"
 #include "app/missing_part_screen.h"
 #include "event_loop.h"
+#include "test_output.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/empty_state.h"
 #include "uikit/theme/app_fonts.h"
@@ -74,7 +75,7 @@ TEST(MissingPartApp, TitledThemedAndTheMessageStandsBelowThePanel) {
     EXPECT_EQ(labelBox.top() - (panelBox.bottom() + 1), MissingPartScreen::kMessageGap);
     EXPECT_LE(panel->width(), MissingPartScreen::kMaxWidth);
     EXPECT_NEAR(panelBox.center().x(), screen->width() / 2, 1) << "centred";
-    app.grab().save(QStringLiteral("/tmp/quorlan-missing-part.png"));
+    app.grab().save(qn::test::testOutputPath(QStringLiteral("missing-part.png")));
 }
 
 } // namespace

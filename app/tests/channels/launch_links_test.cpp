@@ -27,11 +27,7 @@ protected:
         return response.value_or(MethodResponse::notImplemented());
     }
 
-    QStringList takePending() {
-        auto result = test::observe(launchLinks.takePending());
-        EXPECT_TRUE(drainUntil([&] { return result->isSettled(); }));
-        return result->outcome().get();
-    }
+    QStringList takePending() { return qn::test::await(launchLinks.takePending()); }
 
     qn::MessengerLink link;
     LaunchLinks launchLinks{link.app()};

@@ -8,7 +8,9 @@ namespace {
 // Queued work posts more queued work (a reply posts its callback); a few
 // hundred rounds settle any chain a test builds without ever waiting.
 constexpr int kDrainRounds = 200;
-constexpr int kMaxRounds = 100000;
+// Rounds spin rather than sleep, so waiting for another thread's answer (a
+// database on a loaded machine under the sanitizers) takes many of them.
+constexpr int kMaxRounds = 10'000'000;
 
 void processOnce() {
     QCoreApplication::sendPostedEvents();

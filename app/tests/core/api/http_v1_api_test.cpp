@@ -52,15 +52,7 @@ protected:
         });
     }
 
-    template <class T> T run(QCoro::Task<T> task) {
-        auto result = test::observe(std::move(task));
-        if (!qn::test::drainUntil([&] { return result->isSettled(); }))
-            throw std::runtime_error("the call never settled");
-        if constexpr (std::is_void_v<T>)
-            result->outcome().get();
-        else
-            return result->outcome().get();
-    }
+    template <class T> T run(QCoro::Task<T> task) { return qn::test::await(std::move(task)); }
 
     // The failure of kind E the call ends with; a test failure otherwise.
     template <class E, class T> std::optional<E> failure(QCoro::Task<T> task) {

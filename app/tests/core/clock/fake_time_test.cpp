@@ -226,6 +226,9 @@ TEST(FakeTime, RefusesToGoBackOrToAdvanceFromInsideACallback) {
     time.advance(5ms); // the failed advance left the fake usable
 }
 
+// No assertion: a handle that reached into the dead scheduler is a use after
+// free, which only AddressSanitizer reports. This can fail under the
+// sanitizers only; a plain build passes it either way.
 TEST(FakeTime, HandlesOutlivingTheSchedulerAreHarmless) {
     TimerHandle handle;
     {
@@ -235,6 +238,10 @@ TEST(FakeTime, HandlesOutlivingTheSchedulerAreHarmless) {
     handle.cancel();
 }
 
+// No assertion: the released callback drops the other timer's handle, whose
+// cancel must not reach the scheduler being torn down; that use of freed
+// memory is seen only by AddressSanitizer. This can fail under the
+// sanitizers only.
 TEST(FakeTime, DestroyingTheSchedulerReleasesCallbacksThatOwnHandles) {
     auto time = std::make_unique<FakeTime>();
     // A callback that owns the handle of another timer of the same scheduler.

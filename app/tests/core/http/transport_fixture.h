@@ -26,10 +26,7 @@ protected:
     }
 
     TransportResponse exchange(TransportRequest request) {
-        auto result = start(std::move(request));
-        if (!settle(result))
-            throw std::runtime_error("the exchange never settled");
-        return result->outcome().get();
+        return qn::test::await(transport->send(std::move(request)));
     }
 
     // The NetworkError a settled result failed with; none when it did not.

@@ -11,17 +11,8 @@
 
 namespace quorlan::test {
 
-// Runs the UI loop until the task ends; its value, or its failure rethrown.
-// The database answers from its own thread, so a few rounds of draining may
-// pass before the answer is posted.
-template <typename T> T await(QCoro::Task<T> task) {
-    auto result = observe(std::move(task));
-    for (int round = 0; round < 100 && !result->isSettled(); ++round)
-        qn::test::drainUntil([&] { return result->isSettled(); });
-    if (!result->isSettled())
-        throw std::runtime_error("the task never ended");
-    return result->outcome().take();
-}
+// Runs the UI loop until the task ends: its value, or its failure rethrown.
+using qn::test::await;
 
 // A fresh folder of its own for each test, removed afterwards.
 class TempFolder {

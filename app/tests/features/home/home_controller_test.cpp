@@ -65,9 +65,7 @@ HomeFetch notModified(std::optional<std::string> etag) {
 }
 
 template <class T> void waitFor(const std::shared_ptr<Completion<T>> &result) {
-    for (int round = 0; round < 100 && !result->isSettled(); ++round)
-        qn::test::drainUntil([&] { return result->isSettled(); });
-    ASSERT_TRUE(result->isSettled());
+    ASSERT_TRUE(qn::test::drainUntil([&] { return result->isSettled(); }));
 }
 
 class HomeControllerTest : public ::testing::Test {

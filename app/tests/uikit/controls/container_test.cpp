@@ -1,4 +1,5 @@
 #include "event_loop.h"
+#include "test_output.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/app_dialog.h"
 #include "uikit/controls/app_dialog_route.h"
@@ -279,7 +280,7 @@ TEST_F(DialogTest, CloseButtonAndATapOutsideTheCardGiveNoValue) {
     QTest::mouseClick(route, Qt::LeftButton, {}, dialog->geometry().center());
     qn::test::drainEvents();
     EXPECT_FALSE(kept.done);
-    root.grab().save(QStringLiteral("/tmp/quorlan-dialog.png"));
+    root.grab().save(qn::test::testOutputPath(QStringLiteral("dialog.png")));
     QTest::mouseClick(route->findChild<AppButton *>(QStringLiteral("keep")), Qt::LeftButton);
     EXPECT_FALSE(kept.done) << "a button without a handler does nothing";
     AppDialogRoute::close(dialog);

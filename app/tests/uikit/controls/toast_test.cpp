@@ -1,5 +1,6 @@
 #include "event_loop.h"
 #include "fake_time.h"
+#include "test_output.h"
 #include "uikit/controls/toast_card.h"
 #include "uikit/controls/toast_controller.h"
 #include "uikit/controls/toast_host.h"
@@ -88,7 +89,7 @@ TEST(ToastHost, OneCardTopRightTitledByToneAndSizedByTheWindow) {
     EXPECT_EQ(error->titleLabel()->text(), QStringLiteral("Error"));
     EXPECT_EQ(error->y(), top);
     EXPECT_GT(error->height(), shortHeight) << "a long message grows the card downwards";
-    host.grab().save(QStringLiteral("/tmp/quorlan-toast.png"));
+    host.grab().save(qn::test::testOutputPath(QStringLiteral("toast.png")));
 
     time.advance(4s);
     EXPECT_EQ(host.card(), nullptr);
