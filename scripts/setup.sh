@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format python3
+    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format clang-tidy python3
     qt6-base-dev qt6-svg-dev qt6-webengine-dev qcoro-qt6-dev
     nlohmann-json3-dev libsqlite3-dev libssl-dev libproxy-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxss-dev libxcb1-dev libxcb-res0-dev libsystemd-dev libxtst-dev

@@ -7,14 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Source checks first: they take a second and need no build.
-scripts/check_co_await_temporaries_test.py
-scripts/check_co_await_temporaries.py
 
-# The tree's shape first: no include up the layer table of
-# docs/architecture.md or around a loop, and every C and C++ file as
-# clang-format leaves it.
+# The tree's shape first; these take seconds and need no build: no include
+# up the layer table of docs/architecture.md or around a loop, no temporary
+# built inside a co_await, and every C and C++ file as clang-format leaves it.
 python3 scripts/check_layers.py
+python3 scripts/check_co_await_temporaries_test.py
+python3 scripts/check_co_await_temporaries.py
 git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format --dry-run -Werror
 
 jobs=$(nproc)
@@ -22,6 +21,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 scripts/build.sh build-sanitize -DQUORLAN_SANITIZE=ON
+# The naming rules of .clang-tidy read the build's compile commands.
+scripts/check_naming.sh build-sanitize
 scripts/fuzz.sh
 
 # The sanitizer suite runs first, so its verdict does not wait for a second

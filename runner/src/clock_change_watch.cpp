@@ -19,35 +19,34 @@ constexpr time_t kArmAheadSeconds = 365 * 24 * 3600;
 
 ClockChangeWatch::ClockChangeWatch(QObject *parent)
     : QObject(parent)
-    , m_fd(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
-    if (m_fd < 0)
+    , fd_(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (fd_ < 0)
         return;
     if (!arm()) {
-        ::close(m_fd);
-        m_fd = -1;
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &ClockChangeWatch::readTimer);
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &ClockChangeWatch::readTimer);
 }
 
 ClockChangeWatch::~ClockChangeWatch() {
-    delete m_notifier;
-    if (m_fd >= 0)
-        ::close(m_fd);
+    delete notifier_;
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool ClockChangeWatch::arm() {
     itimerspec spec{};
     ::clock_gettime(CLOCK_REALTIME, &spec.it_value);
     spec.it_value.tv_sec += kArmAheadSeconds;
-    return ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) ==
-           0;
+    return ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
 }
 
 void ClockChangeWatch::readTimer() {
     std::uint64_t expirations = 0;
-    const ssize_t n = ::read(m_fd, &expirations, sizeof(expirations));
+    const ssize_t n = ::read(fd_, &expirations, sizeof(expirations));
     const bool clockWasSet = n < 0 && errno == ECANCELED;
     if (n < 0 && !clockWasSet)
         return; // nothing to read after all

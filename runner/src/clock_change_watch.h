@@ -16,7 +16,7 @@ public:
     explicit ClockChangeWatch(QObject *parent = nullptr);
     ~ClockChangeWatch() override;
 
-    bool isWatching() const { return m_fd >= 0; }
+    bool isWatching() const { return fd_ >= 0; }
 
 signals:
     void changed();
@@ -25,8 +25,8 @@ private:
     bool arm();
     void readTimer();
 
-    int m_fd = -1;
-    QSocketNotifier *m_notifier = nullptr;
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
 };
 
 } // namespace quorlan::runner

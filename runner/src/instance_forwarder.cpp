@@ -23,17 +23,17 @@ constexpr int kAnswerLimitMs = 5000;
 class Socket {
 public:
     Socket()
-        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+        : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
     ~Socket() {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     Socket(const Socket &) = delete;
     Socket &operator=(const Socket &) = delete;
-    int fd() const { return m_fd; }
+    int fd() const { return fd_; }
 
 private:
-    int m_fd;
+    int fd_;
 };
 
 bool connectTo(const Socket &socket, const std::string &path) {
@@ -89,11 +89,11 @@ bool awaitAnswer(int fd) {
 } // namespace
 
 SteadyForwardWaiter::SteadyForwardWaiter()
-    : m_start(std::chrono::steady_clock::now()) {}
+    : start_(std::chrono::steady_clock::now()) {}
 
 std::chrono::milliseconds SteadyForwardWaiter::elapsed() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 m_start);
+                                                                 start_);
 }
 
 void SteadyForwardWaiter::pause(std::chrono::milliseconds step) {

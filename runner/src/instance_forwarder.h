@@ -22,7 +22,7 @@ public:
     void pause(std::chrono::milliseconds step) override;
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point start_;
 };
 
 // A second start hands its link, or a bare request to come forward, to the

@@ -3,19 +3,19 @@
 namespace quorlan::runner {
 
 bool LaunchQueue::queue(std::string link) {
-    if (m_ready)
+    if (ready_)
         return false;
-    if (m_links.size() == kCapacity)
-        m_links.pop_front();
-    m_links.push_back(std::move(link));
+    if (links_.size() == kCapacity)
+        links_.pop_front();
+    links_.push_back(std::move(link));
     return true;
 }
 
 std::vector<std::string> LaunchQueue::takePending() {
-    std::vector<std::string> links(std::make_move_iterator(m_links.begin()),
-                                   std::make_move_iterator(m_links.end()));
-    m_links.clear();
-    m_ready = true;
+    std::vector<std::string> links(std::make_move_iterator(links_.begin()),
+                                   std::make_move_iterator(links_.end()));
+    links_.clear();
+    ready_ = true;
     return links;
 }
 

@@ -15,7 +15,7 @@ class LaunchQueue {
 public:
     static constexpr std::size_t kCapacity = 8;
 
-    bool isApplicationReady() const { return m_ready; }
+    bool isApplicationReady() const { return ready_; }
 
     // Queues the link while the application is not ready; false when it is
     // ready and the caller must send the link at once.
@@ -26,8 +26,8 @@ public:
     std::vector<std::string> takePending();
 
 private:
-    std::deque<std::string> m_links;
-    bool m_ready = false;
+    std::deque<std::string> links_;
+    bool ready_ = false;
 };
 
 } // namespace quorlan::runner

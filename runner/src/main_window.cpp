@@ -23,8 +23,8 @@ std::vector<ScreenArea> screenAreas() {
 
 MainWindow::MainWindow(QWidget *engineView, PlacementStore &store,
                        std::chrono::milliseconds settleDelay)
-    : m_store(store)
-    , m_settle(new QTimer(this)) {
+    : store_(store)
+    , settle_(new QTimer(this)) {
     setObjectName(QStringLiteral("runner.mainWindow"));
     setWindowTitle(QStringLiteral("Quorlan"));
     setMinimumSize(kMinimumWindowSize);
@@ -32,21 +32,21 @@ MainWindow::MainWindow(QWidget *engineView, PlacementStore &store,
         setGeometry(fitCentredInWorkArea(screen->availableGeometry()));
     else
         resize(kDefaultWindowSize);
-    if (const auto saved = m_store.load(); saved && placementUsable(saved->normal, screenAreas())) {
+    if (const auto saved = store_.load(); saved && placementUsable(saved->normal, screenAreas())) {
         setGeometry(saved->normal);
-        m_showMaximized = saved->showCmd == WindowPlacement::kShowMaximized;
+        showMaximized_ = saved->showCmd == WindowPlacement::kShowMaximized;
     }
-    m_settle->setSingleShot(true);
-    m_settle->setInterval(settleDelay);
-    connect(m_settle, &QTimer::timeout, this, &MainWindow::placementSettled);
+    settle_->setSingleShot(true);
+    settle_->setInterval(settleDelay);
+    connect(settle_, &QTimer::timeout, this, &MainWindow::placementSettled);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(engineView);
 }
 
 void MainWindow::showAtPlacement() {
-    m_isMaximized = m_showMaximized;
-    if (m_showMaximized)
+    isMaximized_ = showMaximized_;
+    if (showMaximized_)
         showMaximized();
     else
         showNormal();
@@ -73,7 +73,7 @@ void MainWindow::savePlacement() {
     placement.showCmd =
         normal->maximized ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
     placement.normal = normal->rect;
-    m_store.save(placement);
+    store_.save(placement);
 }
 
 void MainWindow::placementSettled() {
@@ -87,26 +87,26 @@ void MainWindow::changeEvent(QEvent *event) {
     if (event->type() != QEvent::WindowStateChange || (windowState() & Qt::WindowMinimized))
         return;
     const bool maximized = windowState() & Qt::WindowMaximized;
-    if (maximized == m_isMaximized)
+    if (maximized == isMaximized_)
         return;
-    m_isMaximized = maximized;
+    isMaximized_ = maximized;
     placementSettled();
 }
 
 void MainWindow::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
     if (isVisible())
-        m_settle->start();
+        settle_->start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if (isVisible())
-        m_settle->start();
+        settle_->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    m_settle->stop();
+    settle_->stop();
     savePlacement();
     QWidget::closeEvent(event);
 }
@@ -125,16 +125,16 @@ void MainWindow::focusWindow() {
 bool MainWindow::enterFullscreen() {
     if (!hasCaption())
         return false;
-    m_beforeFullscreen = FullscreenSaved{windowState(), normalGeometry()};
+    beforeFullscreen_ = FullscreenSaved{windowState(), normalGeometry()};
     setWindowState(windowState() | Qt::WindowFullScreen);
     return true;
 }
 
 bool MainWindow::exitFullscreen() {
-    if (!m_beforeFullscreen)
+    if (!beforeFullscreen_)
         return false;
-    const FullscreenSaved saved = *m_beforeFullscreen;
-    m_beforeFullscreen.reset();
+    const FullscreenSaved saved = *beforeFullscreen_;
+    beforeFullscreen_.reset();
     setWindowState(saved.states);
     if (!(saved.states & Qt::WindowMaximized))
         setGeometry(saved.normal);

@@ -54,15 +54,15 @@ private:
     void savePlacement();
     void placementSettled();
 
-    PlacementStore &m_store;
-    QTimer *m_settle = nullptr;
-    bool m_showMaximized = false;
-    bool m_isMaximized = false;
+    PlacementStore &store_;
+    QTimer *settle_ = nullptr;
+    bool showMaximized_ = false;
+    bool isMaximized_ = false;
     struct FullscreenSaved {
         Qt::WindowStates states;
         QRect normal;
     };
-    std::optional<FullscreenSaved> m_beforeFullscreen;
+    std::optional<FullscreenSaved> beforeFullscreen_;
 };
 
 } // namespace quorlan::runner

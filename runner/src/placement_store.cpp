@@ -12,7 +12,7 @@ const QString kKey = QStringLiteral("WindowPlacement");
 } // namespace
 
 PlacementStore::PlacementStore(QString file)
-    : m_file(std::move(file)) {}
+    : file_(std::move(file)) {}
 
 QString PlacementStore::defaultFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -20,7 +20,7 @@ QString PlacementStore::defaultFile() {
 }
 
 std::optional<WindowPlacement> PlacementStore::load() const {
-    const QSettings settings(m_file, QSettings::IniFormat);
+    const QSettings settings(file_, QSettings::IniFormat);
     const QVariant value = settings.value(kKey);
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<WindowPlacement> PlacementStore::load() const {
 }
 
 void PlacementStore::save(const WindowPlacement &placement) {
-    QSettings settings(m_file, QSettings::IniFormat);
+    QSettings settings(file_, QSettings::IniFormat);
     settings.setValue(kKey, placement.encode());
     settings.sync();
 }

@@ -23,7 +23,7 @@ public:
     void save(const WindowPlacement &placement);
 
 private:
-    QString m_file;
+    QString file_;
 };
 
 } // namespace quorlan::runner

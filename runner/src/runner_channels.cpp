@@ -59,34 +59,34 @@ PowerStamp systemPowerStamp() {
 
 RunnerChannels::RunnerChannels(qn::BinaryMessenger &messenger, RunnerWindow &window,
                                LaunchQueue &queue, PowerStampSource stamp)
-    : m_window(window)
-    , m_queue(queue)
-    , m_stamp(std::move(stamp))
-    , m_launch(std::make_unique<qn::MethodChannel>(messenger, launch::kChannel))
-    , m_power(std::make_unique<qn::MethodChannel>(messenger, power::kChannel))
-    , m_windowChannel(std::make_unique<qn::MethodChannel>(messenger, window::kChannel)) {
-    m_launch->setMethodCallHandler(
+    : window_(window)
+    , queue_(queue)
+    , stamp_(std::move(stamp))
+    , launch_(std::make_unique<qn::MethodChannel>(messenger, launch::kChannel))
+    , power_(std::make_unique<qn::MethodChannel>(messenger, power::kChannel))
+    , windowChannel_(std::make_unique<qn::MethodChannel>(messenger, window::kChannel)) {
+    launch_->setMethodCallHandler(
         [this](qn::MethodCall call, std::unique_ptr<qn::MethodResult> result) {
             handleLaunchCall(call, *result);
         });
-    m_windowChannel->setMethodCallHandler(
+    windowChannel_->setMethodCallHandler(
         [this](qn::MethodCall call, std::unique_ptr<qn::MethodResult> result) {
             handleWindowCall(call, *result);
         });
 }
 
 RunnerChannels::~RunnerChannels() {
-    m_launch.reset();
-    m_power.reset();
-    m_windowChannel.reset();
+    launch_.reset();
+    power_.reset();
+    windowChannel_.reset();
 }
 
 void RunnerChannels::deliverLaunchLink(std::string link) {
-    if (m_queue.isApplicationReady()) {
-        m_launch->invokeMethod(launch::kOpen, qn::EncodableMap{{launch::kUrl, std::move(link)}});
+    if (queue_.isApplicationReady()) {
+        launch_->invokeMethod(launch::kOpen, qn::EncodableMap{{launch::kUrl, std::move(link)}});
         return;
     }
-    m_queue.queue(std::move(link));
+    queue_.queue(std::move(link));
 }
 
 void RunnerChannels::handOver(const LaunchCopyData &data) {
@@ -94,16 +94,16 @@ void RunnerChannels::handOver(const LaunchCopyData &data) {
         return;
     if (data.activation) {
         // Before the application is ready an activation is not remembered.
-        if (m_queue.isApplicationReady())
-            m_launch->invokeMethod(launch::kActivate);
+        if (queue_.isApplicationReady())
+            launch_->invokeMethod(launch::kActivate);
     } else {
         deliverLaunchLink(data.link);
     }
-    m_window.focusWindow();
+    window_.focusWindow();
 }
 
 void RunnerChannels::sendPowerEvent(const std::string &name, std::optional<QSize> displaySize) {
-    const PowerStamp stamp = m_stamp();
+    const PowerStamp stamp = stamp_();
     qn::EncodableMap arguments{{power::kEvent, name},
                                {power::kWallClockMs, stamp.wallClockMs},
                                {power::kTickMs, stamp.tickMs}};
@@ -111,27 +111,27 @@ void RunnerChannels::sendPowerEvent(const std::string &name, std::optional<QSize
         arguments.emplace(power::kWidth, std::int32_t{displaySize->width()});
         arguments.emplace(power::kHeight, std::int32_t{displaySize->height()});
     }
-    m_power->invokeMethod(name, std::move(arguments));
+    power_->invokeMethod(name, std::move(arguments));
 }
 
 void RunnerChannels::sendPlacementChanged(const NormalPlacement &placement) {
     const QRect &r = placement.rect;
-    m_windowChannel->invokeMethod(window::kPlacementChanged,
-                                  qn::EncodableMap{{window::kX, double(r.x())},
-                                                   {window::kY, double(r.y())},
-                                                   {window::kWidth, double(r.width())},
-                                                   {window::kHeight, double(r.height())},
-                                                   {window::kMaximized, placement.maximized}});
+    windowChannel_->invokeMethod(window::kPlacementChanged,
+                                 qn::EncodableMap{{window::kX, double(r.x())},
+                                                  {window::kY, double(r.y())},
+                                                  {window::kWidth, double(r.width())},
+                                                  {window::kHeight, double(r.height())},
+                                                  {window::kMaximized, placement.maximized}});
 }
 
 void RunnerChannels::handleLaunchCall(const qn::MethodCall &call, qn::MethodResult &result) {
     if (call.method == launch::kTakePending) {
         qn::EncodableList links;
-        for (std::string &link : m_queue.takePending())
+        for (std::string &link : queue_.takePending())
             links.emplace_back(std::move(link));
         result.success(std::move(links));
     } else if (call.method == launch::kFocusWindow) {
-        m_window.focusWindow();
+        window_.focusWindow();
         result.success(true);
     } else {
         result.notImplemented();
@@ -141,12 +141,12 @@ void RunnerChannels::handleLaunchCall(const qn::MethodCall &call, qn::MethodResu
 void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResult &result) {
     if (call.method == window::kSetFullscreen) {
         if (isTrue(call.arguments, window::kOn)) {
-            if (!m_fullscreen)
-                m_fullscreen = m_window.enterFullscreen();
-            result.success(m_fullscreen);
-        } else if (m_fullscreen) {
-            const bool ok = m_window.exitFullscreen();
-            m_fullscreen = !ok;
+            if (!fullscreen_)
+                fullscreen_ = window_.enterFullscreen();
+            result.success(fullscreen_);
+        } else if (fullscreen_) {
+            const bool ok = window_.exitFullscreen();
+            fullscreen_ = !ok;
             result.success(ok);
         } else {
             result.success(true);
@@ -170,7 +170,7 @@ void RunnerChannels::handleWindowCall(const qn::MethodCall &call, qn::MethodResu
             result.success(false);
             return;
         }
-        result.success(m_window.restorePlacement(
+        result.success(window_.restorePlacement(
             {QRect(*left, *top, *w, *h), isTrue(call.arguments, window::kMaximized)}));
     } else {
         result.notImplemented();

@@ -60,13 +60,13 @@ private:
     void handleLaunchCall(const qn::MethodCall &call, qn::MethodResult &result);
     void handleWindowCall(const qn::MethodCall &call, qn::MethodResult &result);
 
-    RunnerWindow &m_window;
-    LaunchQueue &m_queue;
-    PowerStampSource m_stamp;
-    bool m_fullscreen = false;
-    std::unique_ptr<qn::MethodChannel> m_launch;
-    std::unique_ptr<qn::MethodChannel> m_power;
-    std::unique_ptr<qn::MethodChannel> m_windowChannel;
+    RunnerWindow &window_;
+    LaunchQueue &queue_;
+    PowerStampSource stamp_;
+    bool fullscreen_ = false;
+    std::unique_ptr<qn::MethodChannel> launch_;
+    std::unique_ptr<qn::MethodChannel> power_;
+    std::unique_ptr<qn::MethodChannel> windowChannel_;
 };
 
 } // namespace quorlan::runner

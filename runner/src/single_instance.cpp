@@ -20,23 +20,23 @@ SingleInstance::SingleInstance(const std::optional<InstancePaths> &paths) {
     if (!paths)
         return;
     // No links are followed: the lock must be this folder's own file.
-    m_fd = ::open(paths->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0)
+    fd_ = ::open(paths->lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
         return;
     int result = 0;
     do {
-        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+        result = ::flock(fd_, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0)
         return;
-    m_first = errno != EWOULDBLOCK;
-    ::close(m_fd);
-    m_fd = -1;
+    first_ = errno != EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 } // namespace quorlan::runner

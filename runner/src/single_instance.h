@@ -27,14 +27,14 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    bool isFirst() const { return m_first; }
+    bool isFirst() const { return first_; }
     // True when this process holds the lock (and may therefore replace a
     // socket that a crashed instance left behind).
-    bool holdsLock() const { return m_fd >= 0; }
+    bool holdsLock() const { return fd_ >= 0; }
 
 private:
-    int m_fd = -1;
-    bool m_first = true;
+    int fd_ = -1;
+    bool first_ = true;
 };
 
 } // namespace quorlan::runner

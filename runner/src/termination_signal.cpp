@@ -22,8 +22,8 @@ TerminationSignal::TerminationSignal(QObject *parent)
     : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(g_pipe[0], &byte, 1);
         emit received();
@@ -39,7 +39,7 @@ TerminationSignal::TerminationSignal(QObject *parent)
 TerminationSignal::~TerminationSignal() {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    delete m_notifier;
+    delete notifier_;
     for (int &fd : g_pipe) {
         if (fd >= 0)
             ::close(fd);

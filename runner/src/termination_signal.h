@@ -19,7 +19,7 @@ signals:
     void received();
 
 private:
-    QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *notifier_ = nullptr;
 };
 
 } // namespace quorlan::runner

@@ -46,7 +46,7 @@ std::optional<std::string> percentDecodedStrict(std::string_view encoded) {
 } // namespace
 
 IslandFileResolver::IslandFileResolver(QString islandFolder)
-    : m_folder(std::move(islandFolder)) {}
+    : folder_(std::move(islandFolder)) {}
 
 IslandFileResolver::Result IslandFileResolver::resolve(std::string_view encodedPath) const {
     if (!encodedPath.starts_with('/'))
@@ -68,7 +68,7 @@ IslandFileResolver::Result IslandFileResolver::resolve(std::string_view encodedP
     if (segments.isEmpty())
         return {Status::NotFound, {}};
 
-    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    const QString folder = QFileInfo(folder_).canonicalFilePath();
     if (folder.isEmpty())
         return {Status::NotFound, {}};
     // Links are followed first, so a link anywhere on the way that leads

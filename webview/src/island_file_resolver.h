@@ -23,10 +23,10 @@ public:
     // encodedPath: the URL's path as sent, starting with '/'.
     Result resolve(std::string_view encodedPath) const;
 
-    const QString &islandFolder() const { return m_folder; }
+    const QString &islandFolder() const { return folder_; }
 
 private:
-    QString m_folder;
+    QString folder_;
 };
 
 } // namespace quorlan::webview

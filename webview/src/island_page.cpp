@@ -14,16 +14,16 @@ std::string urlText(const QUrl &url) {
 
 IslandPage::IslandPage(QWebEngineProfile &profile, BlockedReporter reportBlocked, QObject *parent)
     : QWebEnginePage(&profile, parent)
-    , m_reportBlocked(std::move(reportBlocked)) {
+    , reportBlocked_(std::move(reportBlocked)) {
     // Leaving the request unanswered refuses it: no window is made.
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
-                m_reportBlocked(blocked::kNewWindow, request.requestedUrl());
+                reportBlocked_(blocked::kNewWindow, request.requestedUrl());
             });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
-                m_reportBlocked(blocked::kPermission, origin);
+                reportBlocked_(blocked::kPermission, origin);
             });
 }
 
@@ -32,7 +32,7 @@ bool IslandPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool i
     const bool allowed =
         isMainFrame ? isIslandNavigationAllowed(text) : isIslandFrameNavigationAllowed(text);
     if (!allowed)
-        m_reportBlocked(isMainFrame ? blocked::kNavigation : blocked::kFrame, url);
+        reportBlocked_(isMainFrame ? blocked::kNavigation : blocked::kFrame, url);
     return allowed;
 }
 
@@ -41,17 +41,17 @@ QWebEnginePage *IslandPage::createWindow(WebWindowType) {
 }
 
 void IslandPage::javaScriptAlert(const QUrl &securityOrigin, const QString &) {
-    m_reportBlocked(blocked::kDialog, securityOrigin);
+    reportBlocked_(blocked::kDialog, securityOrigin);
 }
 
 bool IslandPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &) {
-    m_reportBlocked(blocked::kDialog, securityOrigin);
+    reportBlocked_(blocked::kDialog, securityOrigin);
     return false;
 }
 
 bool IslandPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &, const QString &,
                                   QString *) {
-    m_reportBlocked(blocked::kDialog, securityOrigin);
+    reportBlocked_(blocked::kDialog, securityOrigin);
     return false;
 }
 
@@ -67,7 +67,7 @@ void IslandPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
     static const QString dataRefusal =
         QStringLiteral("Not allowed to navigate top frame to data URL: ");
     if (message.startsWith(dataRefusal)) {
-        m_reportBlocked(blocked::kNavigation, QUrl(message.mid(dataRefusal.size())));
+        reportBlocked_(blocked::kNavigation, QUrl(message.mid(dataRefusal.size())));
         return;
     }
     if (level != ErrorMessageLevel || !message.startsWith(marker)) {
@@ -81,7 +81,7 @@ void IslandPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
     for (const std::string_view kind :
          {blocked::kWebRtc, blocked::kSharedWorker, blocked::kNavigation}) {
         if (what == QLatin1String(kind.data(), static_cast<qsizetype>(kind.size()))) {
-            m_reportBlocked(kind, refused);
+            reportBlocked_(kind, refused);
             return;
         }
     }
@@ -90,7 +90,7 @@ void IslandPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
 QStringList IslandPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) {
     // A file dialog would open a window over the sitting and reach local
     // files: it is a dialog like the script dialogs, refused the same way.
-    m_reportBlocked(blocked::kDialog, url());
+    reportBlocked_(blocked::kDialog, url());
     return {};
 }
 

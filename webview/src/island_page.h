@@ -31,7 +31,7 @@ protected:
                             const QStringList &acceptedMimeTypes) override;
 
 private:
-    BlockedReporter m_reportBlocked;
+    BlockedReporter reportBlocked_;
 };
 
 } // namespace quorlan::webview

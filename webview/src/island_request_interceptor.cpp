@@ -8,15 +8,15 @@ IslandRequestInterceptor::IslandRequestInterceptor(const std::vector<std::string
                                                    IslandPage::BlockedReporter reportBlocked,
                                                    QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
-    , m_allowedHosts(allowedHosts)
-    , m_reportBlocked(std::move(reportBlocked)) {}
+    , allowedHosts_(allowedHosts)
+    , reportBlocked_(std::move(reportBlocked)) {}
 
 void IslandRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
     const QUrl url = info.requestUrl();
-    if (isIslandResourceAllowed(url.toString(QUrl::FullyEncoded).toStdString(), m_allowedHosts))
+    if (isIslandResourceAllowed(url.toString(QUrl::FullyEncoded).toStdString(), allowedHosts_))
         return;
     info.block(true);
-    m_reportBlocked(blocked::kResource, url);
+    reportBlocked_(blocked::kResource, url);
 }
 
 } // namespace quorlan::webview

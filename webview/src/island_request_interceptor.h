@@ -20,8 +20,8 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
-    const std::vector<std::string> &m_allowedHosts;
-    IslandPage::BlockedReporter m_reportBlocked;
+    const std::vector<std::string> &allowedHosts_;
+    IslandPage::BlockedReporter reportBlocked_;
 };
 
 } // namespace quorlan::webview

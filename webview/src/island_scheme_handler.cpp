@@ -26,7 +26,7 @@ QByteArray mimeTypeFor(const QString &filePath) {
 
 IslandSchemeHandler::IslandSchemeHandler(QString islandFolder, QObject *parent)
     : QWebEngineUrlSchemeHandler(parent)
-    , m_resolver(std::move(islandFolder)) {}
+    , resolver_(std::move(islandFolder)) {}
 
 void IslandSchemeHandler::registerScheme() {
     if (QWebEngineUrlScheme::schemeByName(islandScheme()).name() == islandScheme())
@@ -48,7 +48,7 @@ void IslandSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     }
     const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
     const IslandFileResolver::Result result =
-        m_resolver.resolve(std::string_view(path.constData(), path.size()));
+        resolver_.resolve(std::string_view(path.constData(), path.size()));
     if (result.status == IslandFileResolver::Status::Refused) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;

@@ -23,7 +23,7 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
-    IslandFileResolver m_resolver;
+    IslandFileResolver resolver_;
 };
 
 } // namespace quorlan::webview

@@ -5,28 +5,28 @@
 namespace quorlan::webview {
 
 TextureBridge::TextureBridge(qn::TextureRegistrar &registrar, QWidget &surface)
-    : m_registrar(&registrar)
-    , m_surface(&surface)
-    , m_textureId(registrar.registerTexture(&surface)) {}
+    : registrar_(&registrar)
+    , surface_(&surface)
+    , textureId_(registrar.registerTexture(&surface)) {}
 
 TextureBridge::~TextureBridge() {
     // Unregistering hands the surface back from any texture showing it, so
     // its owner can destroy it afterwards.
-    if (m_registrar)
-        m_registrar->unregisterTexture(m_textureId);
+    if (registrar_)
+        registrar_->unregisterTexture(textureId_);
 }
 
 bool TextureBridge::start() {
-    if (m_running || !m_surface)
+    if (running_ || !surface_)
         return false;
-    m_running = true;
-    if (m_registrar)
-        m_registrar->markFrameAvailable(m_textureId);
+    running_ = true;
+    if (registrar_)
+        registrar_->markFrameAvailable(textureId_);
     return true;
 }
 
 void TextureBridge::stop() {
-    m_running = false;
+    running_ = false;
 }
 
 } // namespace quorlan::webview

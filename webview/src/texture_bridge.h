@@ -22,18 +22,18 @@ public:
     TextureBridge(const TextureBridge &) = delete;
     TextureBridge &operator=(const TextureBridge &) = delete;
 
-    std::int64_t textureId() const { return m_textureId; }
-    bool isRunning() const { return m_running; }
+    std::int64_t textureId() const { return textureId_; }
+    bool isRunning() const { return running_; }
 
     // False when already running; otherwise asks the texture to repaint.
     bool start();
     void stop();
 
 private:
-    QPointer<qn::TextureRegistrar> m_registrar;
-    QPointer<QWidget> m_surface;
-    std::int64_t m_textureId = 0;
-    bool m_running = false;
+    QPointer<qn::TextureRegistrar> registrar_;
+    QPointer<QWidget> surface_;
+    std::int64_t textureId_ = 0;
+    bool running_ = false;
 };
 
 } // namespace quorlan::webview

@@ -8,7 +8,7 @@ namespace quorlan::webview {
 WebMessageEndpoint::WebMessageEndpoint(std::function<void(const std::string &json)> onMessage,
                                        QObject *parent)
     : QObject(parent)
-    , m_onMessage(std::move(onMessage)) {}
+    , onMessage_(std::move(onMessage)) {}
 
 void WebMessageEndpoint::postMessage(const QString &json) {
     // Any script of the page can call the channel directly, so the text is
@@ -16,7 +16,7 @@ void WebMessageEndpoint::postMessage(const QString &json) {
     const std::string text = qn::toUtf8Strict(json);
     if (text.empty() || !nlohmann::json::accept(text))
         return;
-    m_onMessage(text);
+    onMessage_(text);
 }
 
 } // namespace quorlan::webview

@@ -26,7 +26,7 @@ signals:
     void message(const QString &json);
 
 private:
-    std::function<void(const std::string &json)> m_onMessage;
+    std::function<void(const std::string &json)> onMessage_;
 };
 
 } // namespace quorlan::webview

@@ -133,31 +133,31 @@ void switchOffBrowserInterface(QWebEngineView &view, QWebEngineSettings &setting
 } // namespace
 
 Webview::Webview(WebviewHost &host)
-    : m_host(host) {
+    : host_(host) {
     const auto report = [this](std::string_view what, const QUrl &url) {
         reportBlocked(what, url);
     };
-    m_view = new QWebEngineView;
-    m_page = new IslandPage(host.profile(), report, m_view);
-    m_interceptorRegistration = host.requestInterceptor().addView(m_allowedHosts, report);
-    m_page->setUrlRequestInterceptor(new IslandRequestInterceptor(m_allowedHosts, report, m_page));
-    switchOffBrowserInterface(*m_view, *m_page->settings());
-    m_page->setBackgroundColor(Qt::white);
-    m_page->setZoomFactor(1.0);
+    view_ = new QWebEngineView;
+    page_ = new IslandPage(host.profile(), report, view_);
+    interceptorRegistration_ = host.requestInterceptor().addView(allowedHosts_, report);
+    page_->setUrlRequestInterceptor(new IslandRequestInterceptor(allowedHosts_, report, page_));
+    switchOffBrowserInterface(*view_, *page_->settings());
+    page_->setBackgroundColor(Qt::white);
+    page_->setZoomFactor(1.0);
     connectPageSignals();
     const bool bridged = installBridge();
-    m_view->setPage(m_page);
-    m_view->resize(1280, 720);
-    m_valid = bridged;
+    view_->setPage(page_);
+    view_->resize(1280, 720);
+    valid_ = bridged;
 }
 
 Webview::~Webview() {
     // Closing moves the focus; that loss is not the page's to report.
-    m_callbacks.onFocusChanged = nullptr;
-    m_host.requestInterceptor().removeView(m_interceptorRegistration);
-    QObject::disconnect(m_focusConnection);
-    QObject::disconnect(m_downloadConnection);
-    delete m_view.data();
+    callbacks_.onFocusChanged = nullptr;
+    host_.requestInterceptor().removeView(interceptorRegistration_);
+    QObject::disconnect(focusConnection_);
+    QObject::disconnect(downloadConnection_);
+    delete view_.data();
 }
 
 bool Webview::installBridge() {
@@ -166,19 +166,19 @@ bool Webview::installBridge() {
     const QString guard = pageScript(QStringLiteral("island_guard.js"));
     if (client.isEmpty() || bridge.isEmpty() || guard.isEmpty())
         return false;
-    auto *channel = new QWebChannel(m_page);
-    m_endpoint = new WebMessageEndpoint(
+    auto *channel = new QWebChannel(page_);
+    endpoint_ = new WebMessageEndpoint(
         [this](const std::string &json) {
             // Only the island speaks to the application: a document that
             // got past the navigation policy is not heard.
             const bool fromIsland =
-                isIslandNavigationAllowed(m_page->url().toString(QUrl::FullyEncoded).toStdString());
-            if (fromIsland && m_callbacks.onWebMessageReceived)
-                m_callbacks.onWebMessageReceived(json);
+                isIslandNavigationAllowed(page_->url().toString(QUrl::FullyEncoded).toStdString());
+            if (fromIsland && callbacks_.onWebMessageReceived)
+                callbacks_.onWebMessageReceived(json);
         },
         channel);
-    channel->registerObject(QLatin1String(WebMessageEndpoint::kObjectName), m_endpoint);
-    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
+    channel->registerObject(QLatin1String(WebMessageEndpoint::kObjectName), endpoint_);
+    page_->setWebChannel(channel, QWebEngineScript::MainWorld);
 
     // In the page's own world and every frame, before any page script.
     QWebEngineScript guardScript;
@@ -190,7 +190,7 @@ bool Webview::installBridge() {
         QStringLiteral("ISLAND_PREFIX"),
         QLatin1String(island_origin::kPrefix.data(),
                       static_cast<qsizetype>(island_origin::kPrefix.size()))));
-    m_page->scripts().insert(guardScript);
+    page_->scripts().insert(guardScript);
 
     QWebEngineScript script;
     script.setName(QStringLiteral("quorlan-page-bridge"));
@@ -199,94 +199,94 @@ bool Webview::installBridge() {
     script.setRunsOnSubFrames(false);
     script.setSourceCode(
         QStringLiteral("(function () {\n'use strict';\n%1\n%2\n})();").arg(client, bridge));
-    m_page->scripts().insert(script);
+    page_->scripts().insert(script);
     return true;
 }
 
 void Webview::connectPageSignals() {
-    IslandPage *page = m_page;
+    IslandPage *page = page_;
     QObject::connect(
         page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo &info) {
             if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-                if (m_callbacks.onLoadingStateChanged)
-                    m_callbacks.onLoadingStateChanged(WebviewLoadingState::Loading);
+                if (callbacks_.onLoadingStateChanged)
+                    callbacks_.onLoadingStateChanged(WebviewLoadingState::Loading);
                 return;
             }
             if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
-                m_callbacks.onLoadError)
-                m_callbacks.onLoadError(webErrorStatus(info));
-            if (m_callbacks.onLoadingStateChanged)
-                m_callbacks.onLoadingStateChanged(WebviewLoadingState::NavigationCompleted);
+                callbacks_.onLoadError)
+                callbacks_.onLoadError(webErrorStatus(info));
+            if (callbacks_.onLoadingStateChanged)
+                callbacks_.onLoadingStateChanged(WebviewLoadingState::NavigationCompleted);
         });
     QObject::connect(page, &QWebEnginePage::urlChanged, page, [this, page](const QUrl &url) {
-        if (m_callbacks.onUrlChanged)
-            m_callbacks.onUrlChanged(qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
-        if (m_callbacks.onHistoryChanged)
-            m_callbacks.onHistoryChanged(page->history()->canGoBack(),
-                                         page->history()->canGoForward());
+        if (callbacks_.onUrlChanged)
+            callbacks_.onUrlChanged(qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
+        if (callbacks_.onHistoryChanged)
+            callbacks_.onHistoryChanged(page->history()->canGoBack(),
+                                        page->history()->canGoForward());
     });
     QObject::connect(page, &QWebEnginePage::titleChanged, page, [this](const QString &title) {
-        if (m_callbacks.onDocumentTitleChanged)
-            m_callbacks.onDocumentTitleChanged(qn::toUtf8Strict(title));
+        if (callbacks_.onDocumentTitleChanged)
+            callbacks_.onDocumentTitleChanged(qn::toUtf8Strict(title));
     });
     QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
                      [this](QWebEngineFullScreenRequest request) {
                          request.accept();
-                         if (m_callbacks.onContainsFullScreenElementChanged)
-                             m_callbacks.onContainsFullScreenElementChanged(request.toggleOn());
+                         if (callbacks_.onContainsFullScreenElementChanged)
+                             callbacks_.onContainsFullScreenElementChanged(request.toggleOn());
                      });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
                      [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                         if (m_callbacks.onProcessFailed)
-                             m_callbacks.onProcessFailed(kRenderProcessExited,
-                                                         failureReason(status), exitCode);
+                         if (callbacks_.onProcessFailed)
+                             callbacks_.onProcessFailed(kRenderProcessExited, failureReason(status),
+                                                        exitCode);
                      });
-    m_downloadConnection =
-        QObject::connect(&m_host.profile(), &QWebEngineProfile::downloadRequested, page,
+    downloadConnection_ =
+        QObject::connect(&host_.profile(), &QWebEngineProfile::downloadRequested, page,
                          [this, page](QWebEngineDownloadRequest *download) {
                              if (download->page() == page)
                                  reportBlocked(blocked::kDownload, download->url());
                          });
-    m_focusConnection =
+    focusConnection_ =
         QObject::connect(qApp, &QApplication::focusChanged, page, [this](QWidget *, QWidget *now) {
-            const bool focused = now && m_view && (now == m_view || m_view->isAncestorOf(now));
-            if (focused == m_focused)
+            const bool focused = now && view_ && (now == view_ || view_->isAncestorOf(now));
+            if (focused == focused_)
                 return;
-            m_focused = focused;
-            if (m_callbacks.onFocusChanged)
-                m_callbacks.onFocusChanged(focused);
+            focused_ = focused;
+            if (callbacks_.onFocusChanged)
+                callbacks_.onFocusChanged(focused);
         });
 }
 
 void Webview::reportBlocked(std::string_view what, const QUrl &url) {
-    if (m_callbacks.onBlocked)
-        m_callbacks.onBlocked(what, qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
+    if (callbacks_.onBlocked)
+        callbacks_.onBlocked(what, qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
 }
 
 void Webview::setSurfaceSize(std::uint64_t width, std::uint64_t height, float scale, double,
                              double) {
-    if (!m_valid || !m_view || width == 0 || height == 0)
+    if (!valid_ || !view_ || width == 0 || height == 0)
         return;
     const bool sizeChanged =
-        width != m_width || height != m_height || std::isnan(scale) || scale != m_scale;
+        width != width_ || height != height_ || std::isnan(scale) || scale != scale_;
     if (!sizeChanged)
         return;
-    m_width = width;
-    m_height = height;
-    m_scale = scale;
+    width_ = width;
+    height_ = height;
+    scale_ = scale;
     // Inside a texture the layout sizes the widget; Qt applies the scale.
-    if (!m_view->parentWidget())
-        m_view->resize(static_cast<int>(std::min<std::uint64_t>(width, QWIDGETSIZE_MAX)),
-                       static_cast<int>(std::min<std::uint64_t>(height, QWIDGETSIZE_MAX)));
-    if (m_callbacks.onSurfaceSizeChanged)
-        m_callbacks.onSurfaceSizeChanged(width, height);
+    if (!view_->parentWidget())
+        view_->resize(static_cast<int>(std::min<std::uint64_t>(width, QWIDGETSIZE_MAX)),
+                      static_cast<int>(std::min<std::uint64_t>(height, QWIDGETSIZE_MAX)));
+    if (callbacks_.onSurfaceSizeChanged)
+        callbacks_.onSurfaceSizeChanged(width, height);
 }
 
 void Webview::setAllowedResourceHosts(const std::vector<std::string> &patterns) {
-    m_allowedHosts.clear();
+    allowedHosts_.clear();
     for (const std::string &pattern : patterns) {
         if (!pattern.empty())
-            m_allowedHosts.push_back(pattern);
+            allowedHosts_.push_back(pattern);
     }
 }
 

@@ -45,12 +45,12 @@ public:
     Webview(const Webview &) = delete;
     Webview &operator=(const Webview &) = delete;
 
-    bool isValid() const { return m_valid; }
-    WebviewCallbacks &callbacks() { return m_callbacks; }
-    WebviewHost &host() const { return m_host; }
+    bool isValid() const { return valid_; }
+    WebviewCallbacks &callbacks() { return callbacks_; }
+    WebviewHost &host() const { return host_; }
 
     // The widget the engine texture shows.
-    QWebEngineView *surface() const { return m_view.data(); }
+    QWebEngineView *surface() const { return view_.data(); }
 
     // The size the application lays the view out at, in logical pixels, its
     // scale and its offset in the window. Qt places and scales the widget
@@ -97,20 +97,20 @@ private:
     void connectPageSignals();
     bool installBridge();
 
-    WebviewHost &m_host;
-    WebviewCallbacks m_callbacks;
-    std::vector<std::string> m_allowedHosts;
-    QPointer<QWebEngineView> m_view;
-    QPointer<IslandPage> m_page;
-    QPointer<WebMessageEndpoint> m_endpoint;
-    QMetaObject::Connection m_focusConnection;
-    QMetaObject::Connection m_downloadConnection;
-    std::uint64_t m_interceptorRegistration = 0;
-    bool m_valid = false;
-    bool m_focused = false;
-    std::uint64_t m_width = 0;
-    std::uint64_t m_height = 0;
-    float m_scale = 1.0f;
+    WebviewHost &host_;
+    WebviewCallbacks callbacks_;
+    std::vector<std::string> allowedHosts_;
+    QPointer<QWebEngineView> view_;
+    QPointer<IslandPage> page_;
+    QPointer<WebMessageEndpoint> endpoint_;
+    QMetaObject::Connection focusConnection_;
+    QMetaObject::Connection downloadConnection_;
+    std::uint64_t interceptorRegistration_ = 0;
+    bool valid_ = false;
+    bool focused_ = false;
+    std::uint64_t width_ = 0;
+    std::uint64_t height_ = 0;
+    float scale_ = 1.0f;
 };
 
 } // namespace quorlan::webview

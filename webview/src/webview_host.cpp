@@ -94,8 +94,8 @@ std::unique_ptr<WebviewHost> WebviewHost::create(const WebviewPlatform &platform
 
 WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile,
                          IslandProfileInterceptor &interceptor)
-    : m_profile(std::move(profile))
-    , m_interceptor(&interceptor) {}
+    : profile_(std::move(profile))
+    , interceptor_(&interceptor) {}
 
 WebviewHost::~WebviewHost() = default;
 

@@ -49,16 +49,16 @@ public:
     // outlive every view it made.
     void createWebview(const CreationCallback &callback);
 
-    QWebEngineProfile &profile() const { return *m_profile; }
+    QWebEngineProfile &profile() const { return *profile_; }
     // Guards every request of the profile; views register with it.
-    IslandProfileInterceptor &requestInterceptor() const { return *m_interceptor; }
+    IslandProfileInterceptor &requestInterceptor() const { return *interceptor_; }
 
 private:
     WebviewHost(std::unique_ptr<QWebEngineProfile> profile, IslandProfileInterceptor &interceptor);
 
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<QWebEngineProfile> profile_;
     // Owned by the profile, so it lives exactly as long.
-    IslandProfileInterceptor *m_interceptor;
+    IslandProfileInterceptor *interceptor_;
 };
 
 } // namespace quorlan::webview

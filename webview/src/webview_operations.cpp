@@ -53,7 +53,7 @@ QString toQString(const std::string &utf8) {
 } // namespace
 
 void Webview::loadUrl(const std::string &url) {
-    if (!m_valid)
+    if (!valid_)
         return;
     const QUrl address(toQString(url));
     // The browser commits about:blank without asking the page, so an
@@ -62,102 +62,102 @@ void Webview::loadUrl(const std::string &url) {
         reportBlocked(blocked::kNavigation, address);
         return;
     }
-    m_page->load(address);
+    page_->load(address);
 }
 
 void Webview::loadStringContent(const std::string &html) {
-    if (m_valid)
-        m_page->setHtml(toQString(html));
+    if (valid_)
+        page_->setHtml(toQString(html));
 }
 
 bool Webview::reload() {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->triggerAction(QWebEnginePage::Reload);
+    page_->triggerAction(QWebEnginePage::Reload);
     return true;
 }
 
 bool Webview::stop() {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->triggerAction(QWebEnginePage::Stop);
+    page_->triggerAction(QWebEnginePage::Stop);
     return true;
 }
 
 bool Webview::goBack() {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->triggerAction(QWebEnginePage::Back);
+    page_->triggerAction(QWebEnginePage::Back);
     return true;
 }
 
 bool Webview::goForward() {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->triggerAction(QWebEnginePage::Forward);
+    page_->triggerAction(QWebEnginePage::Forward);
     return true;
 }
 
 bool Webview::postWebMessage(const std::string &json) {
-    if (!m_valid || !m_endpoint || !nlohmann::json::accept(json))
+    if (!valid_ || !endpoint_ || !nlohmann::json::accept(json))
         return false;
-    emit m_endpoint->message(toQString(json));
+    emit endpoint_->message(toQString(json));
     return true;
 }
 
 void Webview::executeScript(
     const std::string &script,
     const std::function<void(bool ok, const std::string &result)> &callback) {
-    if (!m_valid) {
+    if (!valid_) {
         callback(false, {});
         return;
     }
-    m_page->runJavaScript(
+    page_->runJavaScript(
         toQString(script), QWebEngineScript::MainWorld,
         [callback](const QVariant &result) { callback(true, toJson(result).dump()); });
 }
 
 bool Webview::setVisible(bool visible) {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->setVisible(visible);
+    page_->setVisible(visible);
     return true;
 }
 
 bool Webview::suspend() {
-    if (!m_valid)
+    if (!valid_)
         return false;
     // Only a hidden page can be frozen.
-    m_page->setVisible(false);
-    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-    return m_page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen;
+    page_->setVisible(false);
+    page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    return page_->lifecycleState() == QWebEnginePage::LifecycleState::Frozen;
 }
 
 bool Webview::resume() {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-    m_page->setVisible(true);
-    return m_page->lifecycleState() == QWebEnginePage::LifecycleState::Active;
+    page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    page_->setVisible(true);
+    return page_->lifecycleState() == QWebEnginePage::LifecycleState::Active;
 }
 
 bool Webview::setBackgroundColor(std::uint32_t argb) {
-    if (!m_valid)
+    if (!valid_)
         return false;
     const int alpha = (argb >> 24) == 0 ? 0 : 255;
-    m_page->setBackgroundColor(QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha));
+    page_->setBackgroundColor(QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, alpha));
     return true;
 }
 
 bool Webview::setZoomFactor(double factor) {
-    if (!m_valid)
+    if (!valid_)
         return false;
-    m_page->setZoomFactor(factor);
-    return m_page->zoomFactor() == factor;
+    page_->setZoomFactor(factor);
+    return page_->zoomFactor() == factor;
 }
 
 bool Webview::setDevToolsEnabled(bool enabled) {
-    return m_valid && !enabled;
+    return valid_ && !enabled;
 }
 
 bool Webview::openDevTools() {
@@ -165,9 +165,9 @@ bool Webview::openDevTools() {
 }
 
 bool Webview::moveFocus() {
-    if (!m_valid || !m_view)
+    if (!valid_ || !view_)
         return false;
-    m_view->setFocus(Qt::OtherFocusReason);
+    view_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

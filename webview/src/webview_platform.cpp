@@ -9,11 +9,11 @@ namespace quorlan::webview {
 
 WebviewPlatform::WebviewPlatform(std::optional<QString> islandFolder) {
     const auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
-    m_valid = application && QThread::currentThread() == application->thread();
+    valid_ = application && QThread::currentThread() == application->thread();
     if (islandFolder) {
-        m_islandFolder = *islandFolder;
+        islandFolder_ = *islandFolder;
     } else if (application) {
-        m_islandFolder =
+        islandFolder_ =
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/island"));
     }
 }

@@ -15,15 +15,15 @@ public:
     // folder "data/island" beside the program.
     explicit WebviewPlatform(std::optional<QString> islandFolder = std::nullopt);
 
-    bool isValid() const { return m_valid; }
-    const QString &islandFolder() const { return m_islandFolder; }
+    bool isValid() const { return valid_; }
+    const QString &islandFolder() const { return islandFolder_; }
 
     // <XDG data home>/Quorlan/wv2; null when the data home is unknown.
     static std::optional<QString> defaultUserDataFolder();
 
 private:
-    bool m_valid = false;
-    QString m_islandFolder;
+    bool valid_ = false;
+    QString islandFolder_;
 };
 
 } // namespace quorlan::webview

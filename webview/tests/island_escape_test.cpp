@@ -106,10 +106,10 @@ TEST_F(WebviewTest, EveryRequestOfPagesAndWorkersIsRefusedAndReported) {
               "</script></head></html>");
     load(QStringLiteral("workers.html"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_messages.size() >= 6; }, kBrowserLimitMs))
-        << m_messages.size() << "\n"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages_.size() >= 6; }, kBrowserLimitMs))
+        << messages_.size() << "\n"
         << reports();
-    std::vector<std::string> finished = m_messages;
+    std::vector<std::string> finished = messages_;
     std::sort(finished.begin(), finished.end());
     EXPECT_EQ(finished, (std::vector<std::string>{R"("blob refused")", R"("data refused")",
                                                   R"("dedicated done")", R"("page done")",
@@ -127,14 +127,13 @@ TEST_F(WebviewTest, EveryRequestOfPagesAndWorkersIsRefusedAndReported) {
     }
     refused.emplace_back("resource", "http://127.0.0.1:" + port + "/dedicated/import.js");
     for (const auto &[what, url] : refused) {
-        const auto count =
-            std::count_if(m_blocked.begin(), m_blocked.end(), [&](const auto &entry) {
-                return entry.what == what && entry.url.starts_with(url);
-            });
+        const auto count = std::count_if(blocked_.begin(), blocked_.end(), [&](const auto &entry) {
+            return entry.what == what && entry.url.starts_with(url);
+        });
         EXPECT_EQ(count, 1) << what << " " << url << "\n" << reports();
     }
     const auto sharedWorkers = [&] {
-        return std::count_if(m_blocked.begin(), m_blocked.end(), [](const auto &entry) {
+        return std::count_if(blocked_.begin(), blocked_.end(), [](const auto &entry) {
             return entry.what == "sharedWorker" &&
                    entry.url == "quorlan-island://island.quorlan/workers.html";
         });
@@ -209,7 +208,7 @@ TEST_F(WebviewTest, NoPeerConnectionReachesTheNetwork) {
                                            "refused", "refused"}));
     // Console reports travel apart from page messages and may come later.
     const auto reported = [&] {
-        return std::count_if(m_blocked.begin(), m_blocked.end(), [](const auto &entry) {
+        return std::count_if(blocked_.begin(), blocked_.end(), [](const auto &entry) {
             return entry.what == "webrtc" &&
                    entry.url == "quorlan-island://island.quorlan/webrtc.html";
         });
@@ -248,25 +247,25 @@ TEST_F(WebviewTest, EveryTopLevelNavigationAwayIsRefusedAndReported) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target);
-        m_messages.clear();
-        m_blocked.clear();
+        messages_.clear();
+        blocked_.clear();
         load(QStringLiteral("leave.html?") + QLatin1String(c.target));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return wasBlocked("navigation", c.reported); }, kBrowserLimitMs))
             << reports();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.size() >= 2; }, kBrowserLimitMs));
-        EXPECT_EQ(m_messages, (std::vector<std::string>{R"("leaving")", R"("stayed")"}));
-        EXPECT_TRUE(m_url.starts_with("quorlan-island://island.quorlan/leave.html")) << m_url;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages_.size() >= 2; }, kBrowserLimitMs));
+        EXPECT_EQ(messages_, (std::vector<std::string>{R"("leaving")", R"("stayed")"}));
+        EXPECT_TRUE(url_.starts_with("quorlan-island://island.quorlan/leave.html")) << url_;
     }
 
     // Asked for by the application, the same addresses are refused as well.
     for (const std::string url : {"about:blank", "about:srcdoc", "data:text/html,x"}) {
         SCOPED_TRACE(url);
-        m_blocked.clear();
-        m_view->loadUrl(url);
+        blocked_.clear();
+        view_->loadUrl(url);
         EXPECT_TRUE(wasBlocked("navigation", url)) << reports();
     }
-    EXPECT_TRUE(m_url.starts_with("quorlan-island://island.quorlan/leave.html")) << m_url;
+    EXPECT_TRUE(url_.starts_with("quorlan-island://island.quorlan/leave.html")) << url_;
 }
 
 TEST_F(WebviewTest, OnlyTheIslandOriginIsHeard) {
@@ -276,7 +275,7 @@ TEST_F(WebviewTest, OnlyTheIslandOriginIsHeard) {
 
     // A document outside the island, as if it had got past the navigation
     // policy; its bridge works, but the application does not hear it.
-    QWebEnginePage *page = m_view->surface()->page();
+    QWebEnginePage *page = view_->surface()->page();
     page->load(QUrl(QStringLiteral("about:blank")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->url() == QUrl(QStringLiteral("about:blank")); },
                                 kBrowserLimitMs))
@@ -292,7 +291,7 @@ TEST_F(WebviewTest, OnlyTheIslandOriginIsHeard) {
     // message the outside document had sent.
     load(QStringLiteral("heard.html"));
     ASSERT_EQ(waitForMessages(2).size(), 2u);
-    EXPECT_EQ(m_messages, (std::vector<std::string>{R"("island")", R"("island")"}));
+    EXPECT_EQ(messages_, (std::vector<std::string>{R"("island")", R"("island")"}));
 }
 
 } // namespace

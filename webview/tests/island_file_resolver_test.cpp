@@ -14,8 +14,8 @@ using Status = IslandFileResolver::Status;
 class IslandFileResolverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        QDir root(m_root.path());
+        ASSERT_TRUE(root_.isValid());
+        QDir root(root_.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("island/fonts")));
         ASSERT_TRUE(root.mkpath(QStringLiteral("island/sub")));
         write(QStringLiteral("island/content.html"));
@@ -25,28 +25,28 @@ protected:
         write(QStringLiteral("secret.txt"));
         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("secret.txt")),
                                 root.filePath(QStringLiteral("island/leak.txt"))));
-        ASSERT_TRUE(QFile::link(m_root.path(), root.filePath(QStringLiteral("island/up"))));
+        ASSERT_TRUE(QFile::link(root_.path(), root.filePath(QStringLiteral("island/up"))));
         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("island/content.html")),
                                 root.filePath(QStringLiteral("island/inside.html"))));
-        m_island = root.filePath(QStringLiteral("island"));
+        island_ = root.filePath(QStringLiteral("island"));
     }
 
     void write(const QString &relative) {
-        QFile file(QDir(m_root.path()).filePath(relative));
+        QFile file(QDir(root_.path()).filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
 
     QString islandFile(const QString &relative) const {
-        return QFileInfo(QDir(m_island).filePath(relative)).canonicalFilePath();
+        return QFileInfo(QDir(island_).filePath(relative)).canonicalFilePath();
     }
 
-    QTemporaryDir m_root;
-    QString m_island;
+    QTemporaryDir root_;
+    QString island_;
 };
 
 TEST_F(IslandFileResolverTest, ServesFilesInsideTheFolder) {
-    const IslandFileResolver resolver(m_island);
+    const IslandFileResolver resolver(island_);
     struct Case {
         const char *path;
         const char *file;
@@ -70,7 +70,7 @@ TEST_F(IslandFileResolverTest, ServesFilesInsideTheFolder) {
 }
 
 TEST_F(IslandFileResolverTest, RefusesEveryWayOut) {
-    const IslandFileResolver resolver(m_island);
+    const IslandFileResolver resolver(island_);
     const char *const refused[] = {
         "/../secret.txt",
         "/fonts/../../secret.txt",
@@ -98,7 +98,7 @@ TEST_F(IslandFileResolverTest, RefusesInvalidPercentEscapes) {
     // Decoded leniently, each of these would name "g.html" or "g.html%".
     write(QStringLiteral("island/g.html"));
     write(QStringLiteral("island/g.html%"));
-    const IslandFileResolver resolver(m_island);
+    const IslandFileResolver resolver(island_);
     using namespace std::string_view_literals;
     const std::string_view refused[] = {
         "/%4g.html"sv, "/%zz"sv,       "/%g4"sv,       "/g.html%"sv,
@@ -115,18 +115,18 @@ TEST_F(IslandFileResolverTest, RefusesInvalidPercentEscapes) {
 }
 
 TEST_F(IslandFileResolverTest, MissingFilesAndFoldersAreNotFound) {
-    const IslandFileResolver resolver(m_island);
+    const IslandFileResolver resolver(island_);
     for (const char *path : {"/", "/missing.html", "/fonts", "/sub/", "/%2e"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(resolver.resolve(path).status, Status::NotFound);
     }
-    const IslandFileResolver absent(QDir(m_root.path()).filePath(QStringLiteral("none")));
+    const IslandFileResolver absent(QDir(root_.path()).filePath(QStringLiteral("none")));
     EXPECT_EQ(absent.resolve("/content.html").status, Status::NotFound);
 }
 
 TEST_F(IslandFileResolverTest, AFolderThatIsItselfALinkStillServesItsFiles) {
-    const QString linked = QDir(m_root.path()).filePath(QStringLiteral("linked-island"));
-    ASSERT_TRUE(QFile::link(m_island, linked));
+    const QString linked = QDir(root_.path()).filePath(QStringLiteral("linked-island"));
+    ASSERT_TRUE(QFile::link(island_, linked));
     const IslandFileResolver resolver(linked);
     EXPECT_EQ(resolver.resolve("/content.html").status, Status::Found);
     EXPECT_EQ(resolver.resolve("/leak.txt").status, Status::Refused);

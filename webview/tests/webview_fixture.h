@@ -29,47 +29,47 @@ struct Blocked {
 class WebviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        QDir root(m_root.path());
+        ASSERT_TRUE(root_.isValid());
+        QDir root(root_.path());
         ASSERT_TRUE(root.mkpath(QStringLiteral("island")));
         write(QStringLiteral("secret.txt"), "secret");
         ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("secret.txt")),
                                 root.filePath(QStringLiteral("island/leak.txt"))));
         write(QStringLiteral("island/data.json"), R"({"ok":true})");
-        m_platform.emplace(root.filePath(QStringLiteral("island")));
-        m_host = WebviewHost::create(*m_platform, root.filePath(QStringLiteral("profile")),
-                                     std::nullopt, std::nullopt);
-        ASSERT_NE(m_host, nullptr);
-        m_host->createWebview(
+        platform_.emplace(root.filePath(QStringLiteral("island")));
+        host_ = WebviewHost::create(*platform_, root.filePath(QStringLiteral("profile")),
+                                    std::nullopt, std::nullopt);
+        ASSERT_NE(host_, nullptr);
+        host_->createWebview(
             [this](std::unique_ptr<Webview> view, std::unique_ptr<WebviewCreationError> error) {
                 EXPECT_EQ(error, nullptr);
-                m_view = std::move(view);
+                view_ = std::move(view);
             });
-        ASSERT_NE(m_view, nullptr);
-        WebviewCallbacks &callbacks = m_view->callbacks();
+        ASSERT_NE(view_, nullptr);
+        WebviewCallbacks &callbacks = view_->callbacks();
         callbacks.onWebMessageReceived = [this](const std::string &json) {
-            m_messages.push_back(json);
+            messages_.push_back(json);
         };
         callbacks.onBlocked = [this](std::string_view what, const std::string &url) {
-            m_blocked.push_back({std::string(what), url});
+            blocked_.push_back({std::string(what), url});
         };
         callbacks.onLoadingStateChanged = [this](WebviewLoadingState state) {
-            m_events.push_back("state " + std::to_string(static_cast<int>(state)));
+            events_.push_back("state " + std::to_string(static_cast<int>(state)));
         };
         callbacks.onLoadError = [this](std::int32_t status) {
-            m_events.push_back("error " + std::to_string(status));
+            events_.push_back("error " + std::to_string(status));
         };
-        callbacks.onUrlChanged = [this](const std::string &url) { m_url = url; };
-        callbacks.onDocumentTitleChanged = [this](const std::string &title) { m_title = title; };
+        callbacks.onUrlChanged = [this](const std::string &url) { url_ = url; };
+        callbacks.onDocumentTitleChanged = [this](const std::string &title) { title_ = title; };
     }
 
     void TearDown() override {
-        m_view.reset();
-        m_host.reset();
+        view_.reset();
+        host_.reset();
     }
 
     void write(const QString &relative, const QByteArray &content) {
-        QFile file(QDir(m_root.path()).filePath(relative));
+        QFile file(QDir(root_.path()).filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -82,22 +82,22 @@ protected:
     }
 
     void load(const QString &name) {
-        m_view->surface()->page()->load(
+        view_->surface()->page()->load(
             QUrl(QStringLiteral("quorlan-island://island.quorlan/") + name));
     }
 
     // The messages as parsed JSON, once count of them have arrived.
     std::vector<nlohmann::json> waitForMessages(std::size_t count) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_messages.size() >= count; }, kBrowserLimitMs))
-            << "messages: " << m_messages.size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages_.size() >= count; }, kBrowserLimitMs))
+            << "messages: " << messages_.size();
         std::vector<nlohmann::json> parsed;
-        for (const std::string &message : m_messages)
+        for (const std::string &message : messages_)
             parsed.push_back(nlohmann::json::parse(message));
         return parsed;
     }
 
     bool wasBlocked(const std::string &what, const std::string &urlStart) const {
-        for (const Blocked &entry : m_blocked) {
+        for (const Blocked &entry : blocked_) {
             if (entry.what == what && entry.url.starts_with(urlStart))
                 return true;
         }
@@ -107,20 +107,20 @@ protected:
     // Every blocked report, one a line, for failure messages.
     std::string reports() const {
         std::string text;
-        for (const Blocked &entry : m_blocked)
+        for (const Blocked &entry : blocked_)
             text += entry.what + " " + entry.url + "\n";
         return text;
     }
 
-    QTemporaryDir m_root;
-    std::optional<WebviewPlatform> m_platform;
-    std::unique_ptr<WebviewHost> m_host;
-    std::unique_ptr<Webview> m_view;
-    std::vector<std::string> m_messages;
-    std::vector<Blocked> m_blocked;
-    std::vector<std::string> m_events;
-    std::string m_url;
-    std::string m_title;
+    QTemporaryDir root_;
+    std::optional<WebviewPlatform> platform_;
+    std::unique_ptr<WebviewHost> host_;
+    std::unique_ptr<Webview> view_;
+    std::vector<std::string> messages_;
+    std::vector<Blocked> blocked_;
+    std::vector<std::string> events_;
+    std::string url_;
+    std::string title_;
 };
 
 } // namespace quorlan::webview::browser_test

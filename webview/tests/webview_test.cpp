@@ -24,14 +24,14 @@ TEST_F(WebviewTest, IslandPagesLoadWithTheBridgeBeforeTheirScripts) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], (nlohmann::json{{"type", "early"}, {"bridge", "function"}}));
     EXPECT_EQ(messages[1], "plain");
-    EXPECT_EQ(m_messages[1], "\"plain\"");
+    EXPECT_EQ(messages_[1], "\"plain\"");
     EXPECT_EQ(messages[2], (nlohmann::json{{"type", "fetched"}, {"ok", true}}));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_events.size() >= 2; }, kBrowserLimitMs));
-    EXPECT_EQ(m_events, (std::vector<std::string>{"state 1", "state 2"}));
-    EXPECT_EQ(m_url, "quorlan-island://island.quorlan/page.html");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_title == "Island"; }, kBrowserLimitMs));
-    EXPECT_TRUE(m_blocked.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events_.size() >= 2; }, kBrowserLimitMs));
+    EXPECT_EQ(events_, (std::vector<std::string>{"state 1", "state 2"}));
+    EXPECT_EQ(url_, "quorlan-island://island.quorlan/page.html");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title_ == "Island"; }, kBrowserLimitMs));
+    EXPECT_TRUE(blocked_.empty());
 }
 
 TEST_F(WebviewTest, TheSchemeServesOnlyFilesInsideTheIslandFolder) {
@@ -61,14 +61,14 @@ TEST_F(WebviewTest, TheSchemeServesOnlyFilesInsideTheIslandFolder) {
 
 TEST_F(WebviewTest, FailedNavigationReportsItsErrorBeforeCompleting) {
     load(QStringLiteral("missing.html"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_events.size() >= 3; }, kBrowserLimitMs));
-    EXPECT_EQ(m_events[0], "state 1");
-    EXPECT_TRUE(m_events[1].starts_with("error ")) << m_events[1];
-    EXPECT_EQ(m_events[2], "state 2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events_.size() >= 3; }, kBrowserLimitMs));
+    EXPECT_EQ(events_[0], "state 1");
+    EXPECT_TRUE(events_[1].starts_with("error ")) << events_[1];
+    EXPECT_EQ(events_[2], "state 2");
 }
 
 TEST_F(WebviewTest, EverythingThatLeavesTheIslandIsRefusedAndReported) {
-    m_view->setAllowedResourceHosts({"", "*.allowed.test"});
+    view_->setAllowedResourceHosts({"", "*.allowed.test"});
     writePage(QStringLiteral("escape.html"),
               "window.open('quorlan-island://island.quorlan/other.html');"
               "alert('hello');"
@@ -103,7 +103,7 @@ TEST_F(WebviewTest, EverythingThatLeavesTheIslandIsRefusedAndReported) {
     const std::vector<nlohmann::json> messages = waitForMessages(1);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0], (nlohmann::json{{"kept", false}}));
-    EXPECT_EQ(m_url, "quorlan-island://island.quorlan/escape.html");
+    EXPECT_EQ(url_, "quorlan-island://island.quorlan/escape.html");
 }
 
 TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
@@ -111,11 +111,11 @@ TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
               "window.chrome.webview.addEventListener('message', (event) => "
               "window.chrome.webview.postMessage({echo: event.data}));"
               "window.chrome.webview.postMessage('ready');");
-    m_view->loadUrl("quorlan-island://island.quorlan/echo.html");
+    view_->loadUrl("quorlan-island://island.quorlan/echo.html");
     ASSERT_EQ(waitForMessages(1).size(), 1u);
 
-    EXPECT_FALSE(m_view->postWebMessage("{not json"));
-    EXPECT_TRUE(m_view->postWebMessage(R"({"type":"state.patch","n":[1,2]})"));
+    EXPECT_FALSE(view_->postWebMessage("{not json"));
+    EXPECT_TRUE(view_->postWebMessage(R"({"type":"state.patch","n":[1,2]})"));
     const std::vector<nlohmann::json> messages = waitForMessages(2);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], nlohmann::json::parse(R"({"echo":{"type":"state.patch","n":[1,2]}})"));
@@ -124,64 +124,64 @@ TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
     const auto collect = [&](bool ok, const std::string &result) {
         results.emplace_back(ok, result);
     };
-    m_view->executeScript("({a: [1, 'x', true], b: null})", collect);
-    m_view->executeScript("undefined", collect);
+    view_->executeScript("({a: [1, 'x', true], b: null})", collect);
+    view_->executeScript("undefined", collect);
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kBrowserLimitMs));
     EXPECT_EQ(results[0], std::make_pair(true, std::string(R"({"a":[1.0,"x",true],"b":null})")));
     EXPECT_EQ(results[1], std::make_pair(true, std::string("null")));
 
-    EXPECT_TRUE(m_view->setZoomFactor(1.5));
-    EXPECT_FALSE(m_view->setZoomFactor(9.0));
-    EXPECT_DOUBLE_EQ(m_view->surface()->page()->zoomFactor(), 1.5);
-    EXPECT_TRUE(m_view->setBackgroundColor(0x80FF0000u));
-    EXPECT_EQ(m_view->surface()->page()->backgroundColor(), QColor(255, 0, 0, 255));
-    EXPECT_TRUE(m_view->setBackgroundColor(0x00FF0000u));
-    EXPECT_EQ(m_view->surface()->page()->backgroundColor().alpha(), 0);
-    EXPECT_FALSE(m_view->setDevToolsEnabled(true));
-    EXPECT_TRUE(m_view->setDevToolsEnabled(false));
-    EXPECT_FALSE(m_view->openDevTools());
+    EXPECT_TRUE(view_->setZoomFactor(1.5));
+    EXPECT_FALSE(view_->setZoomFactor(9.0));
+    EXPECT_DOUBLE_EQ(view_->surface()->page()->zoomFactor(), 1.5);
+    EXPECT_TRUE(view_->setBackgroundColor(0x80FF0000u));
+    EXPECT_EQ(view_->surface()->page()->backgroundColor(), QColor(255, 0, 0, 255));
+    EXPECT_TRUE(view_->setBackgroundColor(0x00FF0000u));
+    EXPECT_EQ(view_->surface()->page()->backgroundColor().alpha(), 0);
+    EXPECT_FALSE(view_->setDevToolsEnabled(true));
+    EXPECT_TRUE(view_->setDevToolsEnabled(false));
+    EXPECT_FALSE(view_->openDevTools());
 
-    EXPECT_TRUE(m_view->suspend());
-    EXPECT_FALSE(m_view->surface()->page()->isVisible());
-    EXPECT_TRUE(m_view->resume());
-    EXPECT_TRUE(m_view->surface()->page()->isVisible());
+    EXPECT_TRUE(view_->suspend());
+    EXPECT_FALSE(view_->surface()->page()->isVisible());
+    EXPECT_TRUE(view_->resume());
+    EXPECT_TRUE(view_->surface()->page()->isVisible());
 
-    m_view->loadUrl("https://example.com/");
+    view_->loadUrl("https://example.com/");
     ASSERT_TRUE(QTest::qWaitFor([&] { return wasBlocked("navigation", "https://example.com/"); },
                                 kBrowserLimitMs));
 }
 
 TEST_F(WebviewTest, SurfaceSizeChangesAreAppliedAndReportedOnce) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> sizes;
-    m_view->callbacks().onSurfaceSizeChanged = [&](std::uint64_t width, std::uint64_t height) {
+    view_->callbacks().onSurfaceSizeChanged = [&](std::uint64_t width, std::uint64_t height) {
         sizes.emplace_back(width, height);
     };
-    m_view->setSurfaceSize(0, 300, 1.0f, 0, 0);
-    m_view->setSurfaceSize(400, 0, 1.0f, 0, 0);
-    m_view->setSurfaceSize(400, 300, 1.0f, 0, 0);
-    m_view->setSurfaceSize(400, 300, 1.0f, 10.2, 5);
-    m_view->setSurfaceSize(400, 300, 1.25f, 0, 0);
-    m_view->setSurfaceSize(640, 480, 1.25f, 0, 0);
+    view_->setSurfaceSize(0, 300, 1.0f, 0, 0);
+    view_->setSurfaceSize(400, 0, 1.0f, 0, 0);
+    view_->setSurfaceSize(400, 300, 1.0f, 0, 0);
+    view_->setSurfaceSize(400, 300, 1.0f, 10.2, 5);
+    view_->setSurfaceSize(400, 300, 1.25f, 0, 0);
+    view_->setSurfaceSize(640, 480, 1.25f, 0, 0);
     EXPECT_EQ(sizes, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
                          {400, 300}, {400, 300}, {640, 480}}));
-    EXPECT_EQ(m_view->surface()->size(), QSize(640, 480));
+    EXPECT_EQ(view_->surface()->size(), QSize(640, 480));
 }
 
 TEST_F(WebviewTest, TheHostKeepsTheOutsideFromChangingTheBrowser) {
-    EXPECT_EQ(m_host->profile().persistentStoragePath(),
-              QDir(m_root.path()).filePath(QStringLiteral("profile")));
-    EXPECT_FALSE(m_host->profile().isOffTheRecord());
+    EXPECT_EQ(host_->profile().persistentStoragePath(),
+              QDir(root_.path()).filePath(QStringLiteral("profile")));
+    EXPECT_FALSE(host_->profile().isOffTheRecord());
 
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "9222");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--remote-debugging-port=9222");
     // The browser already runs without extra switches: asking for others
     // cannot be honoured, asking for the same can.
     EXPECT_EQ(
-        WebviewHost::create(*m_platform, std::nullopt, std::nullopt, std::string("--disable-gpu")),
+        WebviewHost::create(*platform_, std::nullopt, std::nullopt, std::string("--disable-gpu")),
         nullptr);
     EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"));
-    EXPECT_NE(WebviewHost::create(*m_platform, std::nullopt, std::nullopt, std::nullopt), nullptr);
+    EXPECT_NE(WebviewHost::create(*platform_, std::nullopt, std::nullopt, std::nullopt), nullptr);
 }
 
 } // namespace

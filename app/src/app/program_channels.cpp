@@ -28,16 +28,16 @@ QCoro::Task<> takePendingLinks(LaunchLinks &launchLinks, bool print) {
 
 ProgramChannels::ProgramChannels(qn::Engine &engine)
     : QObject(engine.view())
-    , m_launchLinks(engine.appMessenger())
-    , m_powerEvents(engine.appMessenger()) {}
+    , launchLinks_(engine.appMessenger())
+    , powerEvents_(engine.appMessenger()) {}
 
 ProgramChannels *ProgramChannels::start(qn::Engine &engine) {
     auto *channels = new ProgramChannels(engine);
     const bool print = qn::Engine::isTestMode();
     if (print) {
-        connect(&channels->m_launchLinks, &LaunchLinks::links, channels,
+        connect(&channels->launchLinks_, &LaunchLinks::links, channels,
                 [](const QString &link) { printLine(QStringLiteral("launch link: ") + link); });
-        connect(&channels->m_launchLinks, &LaunchLinks::activations, channels,
+        connect(&channels->launchLinks_, &LaunchLinks::activations, channels,
                 [] { printLine(QStringLiteral("activation")); });
     }
     // On the next turn of the loop, after the entry has set the first screen.
@@ -45,7 +45,7 @@ ProgramChannels *ProgramChannels::start(qn::Engine &engine) {
         channels,
         [channels, print] {
             startDetached(
-                takePendingLinks(channels->m_launchLinks, print), [](std::exception_ptr failure) {
+                takePendingLinks(channels->launchLinks_, print), [](std::exception_ptr failure) {
                     qWarning().noquote() << "quorlan/launch takePending:"
                                          << QString::fromStdString(describeFailure(failure));
                 });

@@ -24,14 +24,14 @@ public:
     // Lives as long as the engine's view, and so ends before its messenger.
     static ProgramChannels *start(qn::Engine &engine);
 
-    LaunchLinks &launchLinks() { return m_launchLinks; }
-    PowerEvents &powerEvents() { return m_powerEvents; }
+    LaunchLinks &launchLinks() { return launchLinks_; }
+    PowerEvents &powerEvents() { return powerEvents_; }
 
 private:
     explicit ProgramChannels(qn::Engine &engine);
 
-    LaunchLinks m_launchLinks;
-    PowerEvents m_powerEvents;
+    LaunchLinks launchLinks_;
+    PowerEvents powerEvents_;
 };
 
 } // namespace quorlan

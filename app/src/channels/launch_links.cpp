@@ -20,8 +20,8 @@ const std::string *textOf(const qn::EncodableValue &value) {
 
 LaunchLinks::LaunchLinks(qn::BinaryMessenger &messenger, QObject *parent)
     : QObject(parent)
-    , m_channel(messenger, kChannel) {
-    m_channel.setMethodCallHandler(
+    , channel_(messenger, kChannel) {
+    channel_.setMethodCallHandler(
         [this](qn::MethodCall call, std::unique_ptr<qn::MethodResult> result) {
             handle(call);
             // Every call is answered with success, whatever it carried.
@@ -48,7 +48,7 @@ void LaunchLinks::handle(const qn::MethodCall &call) {
 QCoro::Task<QStringList> LaunchLinks::takePending() {
     qn::EncodableValue answer;
     try {
-        answer = co_await qn::invoke(m_channel, launch::kTakePending);
+        answer = co_await qn::invoke(channel_, launch::kTakePending);
     } catch (const qn::MissingPluginException &) {
         co_return QStringList();
     } catch (const qn::PlatformException &error) {

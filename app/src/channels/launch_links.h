@@ -39,7 +39,7 @@ signals:
 private:
     void handle(const qn::MethodCall &call);
 
-    qn::MethodChannel m_channel;
+    qn::MethodChannel channel_;
 };
 
 } // namespace quorlan

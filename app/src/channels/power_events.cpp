@@ -4,10 +4,10 @@ namespace quorlan {
 
 PowerEvents::PowerEvents(qn::BinaryMessenger &messenger, QObject *parent)
     : QObject(parent)
-    , m_channel(messenger, kChannel) {
+    , channel_(messenger, kChannel) {
     // The method name is the event; its arguments (clock readings, display
     // size) are not needed by the engines.
-    m_channel.setMethodCallHandler(
+    channel_.setMethodCallHandler(
         [this](qn::MethodCall call, std::unique_ptr<qn::MethodResult> result) {
             if (const auto event = powerEventForMethod(call.method))
                 emit events(*event);

@@ -26,7 +26,7 @@ signals:
     void events(quorlan::PowerEvent event);
 
 private:
-    qn::MethodChannel m_channel;
+    qn::MethodChannel channel_;
 };
 
 } // namespace quorlan

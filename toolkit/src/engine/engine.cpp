@@ -13,32 +13,32 @@ namespace qn {
 
 Engine::Engine(QString dataDirectory, QStringList arguments, QObject *parent)
     : QObject(parent)
-    , m_dataDirectory(std::move(dataDirectory))
-    , m_arguments(std::move(arguments))
-    , m_textures(std::make_unique<TextureRegistrar>())
-    , m_view(new QWidget) {
-    m_view->setObjectName(QStringLiteral("qn.engine.view"));
-    m_layout = new QStackedLayout(m_view);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    , dataDirectory_(std::move(dataDirectory))
+    , arguments_(std::move(arguments))
+    , textures_(std::make_unique<TextureRegistrar>())
+    , view_(new QWidget) {
+    view_->setObjectName(QStringLiteral("qn.engine.view"));
+    layout_ = new QStackedLayout(view_);
+    layout_->setContentsMargins(0, 0, 0, 0);
 }
 
 Engine::~Engine() {
     // The application's widgets and the plug-ins go before the library that
     // holds their code; the library itself stays mapped until the process ends.
-    delete m_view;
-    m_registrars.clear();
+    delete view_;
+    registrars_.clear();
 }
 
 bool Engine::run() {
-    const QString path = QDir(m_dataDirectory).filePath(QString::fromLatin1(kAppLibraryName));
-    m_library = std::make_unique<QLibrary>(path);
-    if (!m_library->load()) {
-        m_errorText = QStringLiteral("cannot load %1: %2").arg(path, m_library->errorString());
+    const QString path = QDir(dataDirectory_).filePath(QString::fromLatin1(kAppLibraryName));
+    library_ = std::make_unique<QLibrary>(path);
+    if (!library_->load()) {
+        errorText_ = QStringLiteral("cannot load %1: %2").arg(path, library_->errorString());
         return false;
     }
-    auto entry = reinterpret_cast<AppMainFunction>(m_library->resolve(kAppMainSymbol));
+    auto entry = reinterpret_cast<AppMainFunction>(library_->resolve(kAppMainSymbol));
     if (!entry) {
-        m_errorText = QStringLiteral("%1 has no entry %2").arg(path, QLatin1String(kAppMainSymbol));
+        errorText_ = QStringLiteral("%1 has no entry %2").arg(path, QLatin1String(kAppMainSymbol));
         return false;
     }
     entry(this);
@@ -46,44 +46,44 @@ bool Engine::run() {
 }
 
 QWidget *Engine::view() const {
-    return m_view;
+    return view_;
 }
 
 BinaryMessenger &Engine::hostMessenger() {
-    return m_link.host();
+    return link_.host();
 }
 
 BinaryMessenger &Engine::appMessenger() {
-    return m_link.app();
+    return link_.app();
 }
 
 TextureRegistrar &Engine::textureRegistrar() {
-    return *m_textures;
+    return *textures_;
 }
 
 PluginRegistrar &Engine::registrarFor(const QString &pluginName) {
-    auto &registrar = m_registrars[pluginName];
+    auto &registrar = registrars_[pluginName];
     if (!registrar)
         registrar = std::make_unique<PluginRegistrar>(*this, pluginName);
     return *registrar;
 }
 
 void Engine::setRootWidget(QWidget *root) {
-    if (m_root == root)
+    if (root_ == root)
         return;
-    delete m_root;
-    if (!m_view) {
+    delete root_;
+    if (!view_) {
         delete root;
         return;
     }
-    m_root = root;
-    if (!m_root)
+    root_ = root;
+    if (!root_)
         return;
-    m_root->setParent(m_view);
-    m_layout->addWidget(m_root);
-    m_layout->setCurrentWidget(m_root);
-    if (!m_firstFrameSeen)
-        m_root->installEventFilter(this);
+    root_->setParent(view_);
+    layout_->addWidget(root_);
+    layout_->setCurrentWidget(root_);
+    if (!firstFrameSeen_)
+        root_->installEventFilter(this);
 }
 
 bool Engine::isTestMode() {
@@ -91,9 +91,9 @@ bool Engine::isTestMode() {
 }
 
 bool Engine::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_root && event->type() == QEvent::Paint && !m_firstFrameSeen) {
-        m_firstFrameSeen = true;
-        m_root->removeEventFilter(this);
+    if (watched == root_ && event->type() == QEvent::Paint && !firstFrameSeen_) {
+        firstFrameSeen_ = true;
+        root_->removeEventFilter(this);
         emit firstFrame();
     }
     return QObject::eventFilter(watched, event);

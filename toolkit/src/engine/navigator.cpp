@@ -15,39 +15,39 @@ public:
     ModalBarrier(QWidget *content, ModalOptions options, std::function<void()> onDismiss,
                  QWidget *parent)
         : QWidget(parent)
-        , m_content(content)
-        , m_options(options)
-        , m_onDismiss(std::move(onDismiss)) {
+        , content_(content)
+        , options_(options)
+        , onDismiss_(std::move(onDismiss)) {
         setObjectName(QStringLiteral("qn.navigator.barrier"));
-        m_content->setParent(this);
+        content_->setParent(this);
     }
 
     void layoutContent() {
         QSize size =
-            m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(this->size());
+            content_->sizeHint().expandedTo(content_->minimumSize()).boundedTo(this->size());
         QRect area(QPoint(), size);
         area.moveCenter(rect().center());
-        m_content->setGeometry(area);
+        content_->setGeometry(area);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        QPainter(this).fillRect(rect(), m_options.barrierColor);
+        QPainter(this).fillRect(rect(), options_.barrierColor);
     }
 
     void resizeEvent(QResizeEvent *) override { layoutContent(); }
 
     void mousePressEvent(QMouseEvent *event) override {
         event->accept();
-        if (m_options.barrierDismissible &&
-            !m_content->geometry().contains(event->position().toPoint()))
-            m_onDismiss();
+        if (options_.barrierDismissible &&
+            !content_->geometry().contains(event->position().toPoint()))
+            onDismiss_();
     }
 
 private:
-    QWidget *m_content;
-    ModalOptions m_options;
-    std::function<void()> m_onDismiss;
+    QWidget *content_;
+    ModalOptions options_;
+    std::function<void()> onDismiss_;
 };
 
 } // namespace
@@ -69,13 +69,13 @@ struct Navigator::Route {
 class Navigator::ResultAwaiter {
 public:
     explicit ResultAwaiter(std::shared_ptr<ResultSlot> slot)
-        : m_slot(std::move(slot)) {}
-    bool await_ready() const noexcept { return m_slot->settled; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_slot->waiter = waiter; }
-    QVariant await_resume() const { return m_slot->result; }
+        : slot_(std::move(slot)) {}
+    bool await_ready() const noexcept { return slot_->settled; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { slot_->waiter = waiter; }
+    QVariant await_resume() const { return slot_->result; }
 
 private:
-    std::shared_ptr<ResultSlot> m_slot;
+    std::shared_ptr<ResultSlot> slot_;
 };
 
 Navigator::Navigator(QWidget *parent)
@@ -84,12 +84,12 @@ Navigator::Navigator(QWidget *parent)
 }
 
 Navigator::~Navigator() {
-    while (!m_routes.empty())
+    while (!routes_.empty())
         removeTop({});
 }
 
 void Navigator::addRoute(const QString &name, RouteBuilder builder) {
-    m_builders[name] = std::move(builder);
+    builders_[name] = std::move(builder);
 }
 
 QCoro::Task<QVariant> Navigator::push(const QString &name, QVariant arguments) {
@@ -110,8 +110,8 @@ QCoro::Task<QVariant> Navigator::pushModal(QWidget *content, ModalOptions option
 
 Navigator::Route &Navigator::pushRoute(const QString &name, const QVariant &arguments, bool modal,
                                        const ModalOptions &options) {
-    const auto builder = m_builders.find(name);
-    if (builder == m_builders.end())
+    const auto builder = builders_.find(name);
+    if (builder == builders_.end())
         throw std::invalid_argument("no route named " + name.toStdString());
     return pushContent(name, builder->second(arguments), modal, options);
 }
@@ -126,7 +126,7 @@ Navigator::Route &Navigator::pushContent(const QString &name, QWidget *content, 
         route->frame = std::make_unique<ModalBarrier>(
             content, options,
             [this, raw] {
-                if (!m_routes.empty() && m_routes.back().get() == raw)
+                if (!routes_.empty() && routes_.back().get() == raw)
                     removeTop({});
             },
             this);
@@ -134,15 +134,15 @@ Navigator::Route &Navigator::pushContent(const QString &name, QWidget *content, 
         content->setParent(this);
         route->frame.reset(content);
     }
-    m_routes.push_back(std::move(route));
+    routes_.push_back(std::move(route));
     layoutRoutes();
     content->setFocus(Qt::OtherFocusReason);
     emit routesChanged();
-    return *m_routes.back();
+    return *routes_.back();
 }
 
 bool Navigator::pop(QVariant result) {
-    if (m_routes.size() <= 1)
+    if (routes_.size() <= 1)
         return false;
     removeTop(std::move(result));
     layoutRoutes();
@@ -151,19 +151,19 @@ bool Navigator::pop(QVariant result) {
 }
 
 void Navigator::resetTo(const QString &name, QVariant arguments) {
-    if (!m_builders.contains(name))
+    if (!builders_.contains(name))
         throw std::invalid_argument("no route named " + name.toStdString());
-    while (!m_routes.empty())
+    while (!routes_.empty())
         removeTop({});
     pushRoute(name, arguments, false, {});
 }
 
 QString Navigator::currentRouteName() const {
-    return m_routes.empty() ? QString() : m_routes.back()->name;
+    return routes_.empty() ? QString() : routes_.back()->name;
 }
 
 QWidget *Navigator::currentRouteWidget() const {
-    return m_routes.empty() ? nullptr : m_routes.back()->frame.get();
+    return routes_.empty() ? nullptr : routes_.back()->frame.get();
 }
 
 void Navigator::resizeEvent(QResizeEvent *event) {
@@ -172,8 +172,8 @@ void Navigator::resizeEvent(QResizeEvent *event) {
 }
 
 void Navigator::removeTop(QVariant result) {
-    std::unique_ptr<Route> route = std::move(m_routes.back());
-    m_routes.pop_back();
+    std::unique_ptr<Route> route = std::move(routes_.back());
+    routes_.pop_back();
     settle(*route, std::move(result));
     route->frame->hide();
     // Deleted on a later turn: the route's own widget may be what called pop().
@@ -195,20 +195,20 @@ void Navigator::layoutRoutes() {
     // The topmost page shows, with every modal above it; routes beneath it
     // stay alive but hidden so they keep their state.
     std::size_t firstShown = 0;
-    for (std::size_t i = m_routes.size(); i-- > 0;) {
-        if (!m_routes[i]->modal) {
+    for (std::size_t i = routes_.size(); i-- > 0;) {
+        if (!routes_[i]->modal) {
             firstShown = i;
             break;
         }
     }
-    for (std::size_t i = 0; i < m_routes.size(); ++i) {
-        QWidget *frame = m_routes[i]->frame.get();
+    for (std::size_t i = 0; i < routes_.size(); ++i) {
+        QWidget *frame = routes_[i]->frame.get();
         if (i < firstShown) {
             frame->hide();
             continue;
         }
         frame->setGeometry(rect());
-        if (m_routes[i]->modal)
+        if (routes_[i]->modal)
             static_cast<ModalBarrier *>(frame)->layoutContent();
         frame->show();
         frame->raise();

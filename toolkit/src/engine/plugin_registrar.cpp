@@ -5,28 +5,28 @@
 namespace qn {
 
 PluginRegistrar::PluginRegistrar(Engine &engine, QString pluginName)
-    : m_engine(engine)
-    , m_name(std::move(pluginName)) {}
+    : engine_(engine)
+    , name_(std::move(pluginName)) {}
 
 PluginRegistrar::~PluginRegistrar() {
-    while (!m_plugins.empty())
-        m_plugins.pop_back();
+    while (!plugins_.empty())
+        plugins_.pop_back();
 }
 
 BinaryMessenger &PluginRegistrar::messenger() {
-    return m_engine.hostMessenger();
+    return engine_.hostMessenger();
 }
 
 TextureRegistrar &PluginRegistrar::textureRegistrar() {
-    return m_engine.textureRegistrar();
+    return engine_.textureRegistrar();
 }
 
 QWidget *PluginRegistrar::view() const {
-    return m_engine.view();
+    return engine_.view();
 }
 
 void PluginRegistrar::addPlugin(std::unique_ptr<Plugin> plugin) {
-    m_plugins.push_back(std::move(plugin));
+    plugins_.push_back(std::move(plugin));
 }
 
 } // namespace qn

@@ -5,44 +5,44 @@
 namespace qn {
 
 std::int64_t TextureRegistrar::registerTexture(QWidget *surface) {
-    const std::int64_t id = m_nextId++;
-    m_surfaces.emplace(id, surface);
+    const std::int64_t id = nextId_++;
+    surfaces_.emplace(id, surface);
     emit textureRegistered(id);
     return id;
 }
 
 bool TextureRegistrar::unregisterTexture(std::int64_t id) {
-    if (m_surfaces.erase(id) == 0)
+    if (surfaces_.erase(id) == 0)
         return false;
     emit textureUnregistered(id);
     return true;
 }
 
 void TextureRegistrar::markFrameAvailable(std::int64_t id) {
-    if (m_surfaces.contains(id))
+    if (surfaces_.contains(id))
         emit frameAvailable(id);
 }
 
 QWidget *TextureRegistrar::surface(std::int64_t id) const {
-    const auto it = m_surfaces.find(id);
-    return it == m_surfaces.end() ? nullptr : it->second.data();
+    const auto it = surfaces_.find(id);
+    return it == surfaces_.end() ? nullptr : it->second.data();
 }
 
 Texture::Texture(TextureRegistrar &registrar, std::int64_t id, QWidget *parent)
     : QWidget(parent)
-    , m_registrar(&registrar)
-    , m_id(id) {
+    , registrar_(&registrar)
+    , id_(id) {
     connect(&registrar, &TextureRegistrar::textureRegistered, this, [this](std::int64_t id) {
-        if (id == m_id)
+        if (id == id_)
             attach();
     });
     connect(&registrar, &TextureRegistrar::textureUnregistered, this, [this](std::int64_t id) {
-        if (id == m_id)
+        if (id == id_)
             detach();
     });
     connect(&registrar, &TextureRegistrar::frameAvailable, this, [this](std::int64_t id) {
-        if (id == m_id && m_surface)
-            m_surface->update();
+        if (id == id_ && surface_)
+            surface_->update();
     });
     attach();
 }
@@ -53,28 +53,28 @@ Texture::~Texture() {
 
 void Texture::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    if (m_surface)
-        m_surface->setGeometry(rect());
+    if (surface_)
+        surface_->setGeometry(rect());
 }
 
 void Texture::attach() {
-    QWidget *surface = m_registrar ? m_registrar->surface(m_id) : nullptr;
-    if (!surface || surface == m_surface)
+    QWidget *surface = registrar_ ? registrar_->surface(id_) : nullptr;
+    if (!surface || surface == surface_)
         return;
     detach();
-    m_surface = surface;
-    m_surface->setParent(this);
-    m_surface->setGeometry(rect());
-    m_surface->show();
+    surface_ = surface;
+    surface_->setParent(this);
+    surface_->setGeometry(rect());
+    surface_->show();
 }
 
 void Texture::detach() {
-    if (!m_surface)
+    if (!surface_)
         return;
     // The surface belongs to whoever registered it: hand it back unparented.
-    m_surface->hide();
-    m_surface->setParent(nullptr);
-    m_surface.clear();
+    surface_->hide();
+    surface_->setParent(nullptr);
+    surface_.clear();
 }
 
 } // namespace qn

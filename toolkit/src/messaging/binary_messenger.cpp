@@ -12,21 +12,21 @@ namespace {
 class End : public BinaryMessenger {
 public:
     explicit End(QObject &poster)
-        : m_poster(poster) {}
+        : poster_(poster) {}
 
-    void connectTo(End &peer) { m_peer = &peer; }
+    void connectTo(End &peer) { peer_ = &peer; }
 
     void send(const std::string &channel, ByteBuffer message, BinaryReply reply) override {
         post([this, channel, message = std::move(message), reply = std::move(reply)]() mutable {
-            m_peer->deliver(channel, std::move(message), std::move(reply));
+            peer_->deliver(channel, std::move(message), std::move(reply));
         });
     }
 
     void setMessageHandler(const std::string &channel, BinaryMessageHandler handler) override {
         if (handler)
-            m_handlers[channel] = std::move(handler);
+            handlers_[channel] = std::move(handler);
         else
-            m_handlers.erase(channel);
+            handlers_.erase(channel);
     }
 
 private:
@@ -34,7 +34,7 @@ private:
     // the reply back to the sender.
     void deliver(const std::string &channel, ByteBuffer message, BinaryReply reply) {
         // A handler may keep the reply past the link's life; it is dropped then.
-        auto answer = [poster = QPointer<QObject>(&m_poster),
+        auto answer = [poster = QPointer<QObject>(&poster_),
                        reply = std::move(reply)](ByteBuffer bytes) {
             if (!reply || !poster)
                 return;
@@ -43,8 +43,8 @@ private:
                 [reply, bytes = std::move(bytes)]() mutable { reply(std::move(bytes)); },
                 Qt::QueuedConnection);
         };
-        const auto it = m_handlers.find(channel);
-        if (it == m_handlers.end()) {
+        const auto it = handlers_.find(channel);
+        if (it == handlers_.end()) {
             answer({});
             return;
         }
@@ -54,12 +54,12 @@ private:
     }
 
     template <typename F> void post(F &&work) {
-        QMetaObject::invokeMethod(&m_poster, std::forward<F>(work), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&poster_, std::forward<F>(work), Qt::QueuedConnection);
     }
 
-    QObject &m_poster;
-    End *m_peer = nullptr;
-    std::map<std::string, BinaryMessageHandler> m_handlers;
+    QObject &poster_;
+    End *peer_ = nullptr;
+    std::map<std::string, BinaryMessageHandler> handlers_;
 };
 
 } // namespace
@@ -72,19 +72,19 @@ struct MessengerLink::State {
 };
 
 MessengerLink::MessengerLink()
-    : m_state(std::make_unique<State>()) {
-    m_state->host.connectTo(m_state->app);
-    m_state->app.connectTo(m_state->host);
+    : state_(std::make_unique<State>()) {
+    state_->host.connectTo(state_->app);
+    state_->app.connectTo(state_->host);
 }
 
 MessengerLink::~MessengerLink() = default;
 
 BinaryMessenger &MessengerLink::host() {
-    return m_state->host;
+    return state_->host;
 }
 
 BinaryMessenger &MessengerLink::app() {
-    return m_state->app;
+    return state_->app;
 }
 
 } // namespace qn

@@ -61,26 +61,26 @@ struct EventChannel::Host {
 };
 
 EventChannel::EventChannel(BinaryMessenger &messenger, std::string name)
-    : m_messenger(messenger)
-    , m_name(std::move(name))
-    , m_methods(messenger, m_name) {}
+    : messenger_(messenger)
+    , name_(std::move(name))
+    , methods_(messenger, name_) {}
 
 EventChannel::~EventChannel() {
-    if (m_host)
-        m_host->closeStream();
+    if (host_)
+        host_->closeStream();
 }
 
 void EventChannel::setStreamHandler(ListenHandler onListen, CancelHandler onCancel) {
-    if (m_host)
-        m_host->closeStream();
+    if (host_)
+        host_->closeStream();
     if (!onListen) {
-        m_host.reset();
-        m_methods.setMethodCallHandler({});
+        host_.reset();
+        methods_.setMethodCallHandler({});
         return;
     }
-    m_host = std::make_shared<Host>(m_messenger, m_name, std::move(onListen), std::move(onCancel));
-    m_methods.setMethodCallHandler(
-        [host = m_host](MethodCall call, std::unique_ptr<MethodResult> result) {
+    host_ = std::make_shared<Host>(messenger_, name_, std::move(onListen), std::move(onCancel));
+    methods_.setMethodCallHandler(
+        [host = host_](MethodCall call, std::unique_ptr<MethodResult> result) {
             host->handle(call, *result);
         });
 }
@@ -89,11 +89,11 @@ EventSubscription EventChannel::listen(const EncodableValue &arguments,
                                        EventSubscription::EventCallback onEvent,
                                        EventSubscription::ErrorCallback onError,
                                        EventSubscription::DoneCallback onDone) {
-    if (const auto previous = m_latest.lock())
+    if (const auto previous = latest_.lock())
         EventSubscription::supersede(previous);
     EventSubscription subscription = EventSubscription::start(
-        m_messenger, m_name, arguments, std::move(onEvent), std::move(onError), std::move(onDone));
-    m_latest = subscription.m_listener;
+        messenger_, name_, arguments, std::move(onEvent), std::move(onError), std::move(onDone));
+    latest_ = subscription.listener_;
     return subscription;
 }
 

@@ -20,29 +20,29 @@ EventSink EventSink::open(BinaryMessenger &messenger, const std::string &channel
 }
 
 EventSink::EventSink(std::shared_ptr<Stream> stream)
-    : m_stream(std::move(stream)) {}
+    : stream_(std::move(stream)) {}
 
 void EventSink::success(const EncodableValue &event) {
-    m_stream->send(StandardMethodCodec::encodeSuccessEnvelope(event));
+    stream_->send(StandardMethodCodec::encodeSuccessEnvelope(event));
 }
 
 void EventSink::error(const std::string &code, const std::optional<std::string> &message,
                       const EncodableValue &details) {
-    m_stream->send(StandardMethodCodec::encodeErrorEnvelope({code, message, details}));
+    stream_->send(StandardMethodCodec::encodeErrorEnvelope({code, message, details}));
 }
 
 void EventSink::endOfStream() {
     // An empty message ends the stream: an envelope is never empty.
-    m_stream->send({});
-    m_stream->open = false;
+    stream_->send({});
+    stream_->open = false;
 }
 
 bool EventSink::isOpen() const {
-    return m_stream->open;
+    return stream_->open;
 }
 
 void EventSink::close() {
-    m_stream->open = false;
+    stream_->open = false;
 }
 
 } // namespace qn

@@ -61,14 +61,14 @@ struct EventSubscription::Listener {
 EventSubscription::EventSubscription() = default;
 
 EventSubscription::EventSubscription(std::shared_ptr<Listener> listener)
-    : m_listener(std::move(listener)) {}
+    : listener_(std::move(listener)) {}
 
 EventSubscription::EventSubscription(EventSubscription &&other) noexcept = default;
 
 EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexcept {
     if (this != &other) {
         cancel();
-        m_listener = std::move(other.m_listener);
+        listener_ = std::move(other.listener_);
     }
     return *this;
 }
@@ -103,7 +103,7 @@ void EventSubscription::supersede(const std::shared_ptr<Listener> &listener) {
 }
 
 void EventSubscription::cancel() {
-    const auto listener = std::exchange(m_listener, nullptr);
+    const auto listener = std::exchange(listener_, nullptr);
     if (!listener || !listener->active)
         return;
     listener->close();
@@ -112,7 +112,7 @@ void EventSubscription::cancel() {
 }
 
 bool EventSubscription::isActive() const {
-    return m_listener && m_listener->active;
+    return listener_ && listener_->active;
 }
 
 } // namespace qn

@@ -5,8 +5,8 @@
 namespace qn {
 
 MethodChannel::MethodChannel(BinaryMessenger &messenger, std::string name)
-    : m_messenger(messenger)
-    , m_name(std::move(name)) {}
+    : messenger_(messenger)
+    , name_(std::move(name)) {}
 
 MethodChannel::~MethodChannel() = default;
 
@@ -14,13 +14,13 @@ void MethodChannel::invokeMethod(const std::string &method, const EncodableValue
                                  ResponseCallback callback) {
     ByteBuffer message = StandardMethodCodec::encodeMethodCall({method, arguments});
     if (!callback) {
-        m_messenger.send(m_name, std::move(message));
+        messenger_.send(name_, std::move(message));
         return;
     }
     // Taken out on the first reply: a raw handler that replies twice must
     // not run the callback twice.
     auto pending = std::make_shared<ResponseCallback>(std::move(callback));
-    m_messenger.send(m_name, std::move(message), [pending](ByteBuffer reply) {
+    messenger_.send(name_, std::move(message), [pending](ByteBuffer reply) {
         const ResponseCallback callback = std::exchange(*pending, {});
         if (!callback)
             return;
@@ -40,13 +40,13 @@ void MethodChannel::invokeMethod(const std::string &method, const EncodableValue
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
     if (!handler) {
-        m_handler.reset();
-        m_messenger.setMessageHandler(m_name, {});
+        handler_.reset();
+        messenger_.setMessageHandler(name_, {});
         return;
     }
-    m_handler = std::make_shared<MethodCallHandler>(std::move(handler));
-    m_messenger.setMessageHandler(
-        m_name, [weak = std::weak_ptr(m_handler)](ByteBuffer message, BinaryReply reply) {
+    handler_ = std::make_shared<MethodCallHandler>(std::move(handler));
+    messenger_.setMessageHandler(
+        name_, [weak = std::weak_ptr(handler_)](ByteBuffer message, BinaryReply reply) {
             // Kept alive for the whole call: the handler may destroy its channel.
             const auto handler = weak.lock();
             if (!handler) {

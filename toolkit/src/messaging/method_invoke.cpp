@@ -13,26 +13,26 @@ class ResponseAwaiter {
 public:
     ResponseAwaiter(MethodChannel &channel, const std::string &method,
                     const EncodableValue &arguments)
-        : m_channel(channel)
-        , m_method(method)
-        , m_arguments(arguments) {}
+        : channel_(channel)
+        , method_(method)
+        , arguments_(arguments) {}
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> waiter) {
-        m_channel.invokeMethod(m_method, m_arguments, [this, waiter](MethodResponse response) {
-            m_response.emplace(std::move(response));
+        channel_.invokeMethod(method_, arguments_, [this, waiter](MethodResponse response) {
+            response_.emplace(std::move(response));
             waiter.resume();
         });
     }
 
-    MethodResponse await_resume() { return std::move(*m_response); }
+    MethodResponse await_resume() { return std::move(*response_); }
 
 private:
-    MethodChannel &m_channel;
-    const std::string &m_method;
-    const EncodableValue &m_arguments;
-    std::optional<MethodResponse> m_response;
+    MethodChannel &channel_;
+    const std::string &method_;
+    const EncodableValue &arguments_;
+    std::optional<MethodResponse> response_;
 };
 
 } // namespace

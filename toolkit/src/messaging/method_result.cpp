@@ -38,32 +38,32 @@ struct MethodResult::Reply {
 };
 
 MethodResult::MethodResult(std::shared_ptr<Reply> reply)
-    : m_reply(std::move(reply)) {}
+    : reply_(std::move(reply)) {}
 
 MethodResult::~MethodResult() {
-    if (m_reply->answered)
+    if (reply_->answered)
         return;
-    if (m_reply->inHandler)
-        m_reply->dropped = true;
+    if (reply_->inHandler)
+        reply_->dropped = true;
     else
-        m_reply->answerDropped();
+        reply_->answerDropped();
 }
 
 void MethodResult::success(const EncodableValue &result) {
-    m_reply->answer(StandardMethodCodec::encodeSuccessEnvelope(result));
+    reply_->answer(StandardMethodCodec::encodeSuccessEnvelope(result));
 }
 
 void MethodResult::error(const std::string &code, const std::optional<std::string> &message,
                          const EncodableValue &details) {
-    m_reply->answer(StandardMethodCodec::encodeErrorEnvelope({code, message, details}));
+    reply_->answer(StandardMethodCodec::encodeErrorEnvelope({code, message, details}));
 }
 
 void MethodResult::notImplemented() {
-    m_reply->answer({});
+    reply_->answer({});
 }
 
 bool MethodResult::isAnswered() const {
-    return m_reply->answered;
+    return reply_->answered;
 }
 
 void MethodResult::dispatch(BinaryReply reply,

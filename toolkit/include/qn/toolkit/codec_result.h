@@ -31,23 +31,23 @@ struct CodecError {
 template <typename T> class Decoded {
 public:
     Decoded(T value)
-        : m_outcome(std::in_place_index<0>, std::move(value)) {}
+        : outcome_(std::in_place_index<0>, std::move(value)) {}
     Decoded(CodecError error)
-        : m_outcome(std::in_place_index<1>, error) {}
+        : outcome_(std::in_place_index<1>, error) {}
 
-    bool ok() const { return m_outcome.index() == 0; }
+    bool ok() const { return outcome_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
     // Only when ok(); std::bad_variant_access otherwise.
-    const T &value() const & { return std::get<0>(m_outcome); }
-    T &value() & { return std::get<0>(m_outcome); }
-    T &&value() && { return std::get<0>(std::move(m_outcome)); }
+    const T &value() const & { return std::get<0>(outcome_); }
+    T &value() & { return std::get<0>(outcome_); }
+    T &&value() && { return std::get<0>(std::move(outcome_)); }
 
     // Only when !ok(); std::bad_variant_access otherwise.
-    const CodecError &error() const { return std::get<1>(m_outcome); }
+    const CodecError &error() const { return std::get<1>(outcome_); }
 
 private:
-    std::variant<T, CodecError> m_outcome;
+    std::variant<T, CodecError> outcome_;
 };
 
 } // namespace qn

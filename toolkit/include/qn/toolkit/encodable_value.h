@@ -40,40 +40,40 @@ public:
     // Only a real bool: a pointer or a number never turns into one.
     template <std::same_as<bool> B>
     EncodableValue(B value)
-        : m_value(value) {}
+        : value_(value) {}
     EncodableValue(std::int32_t value)
-        : m_value(value) {}
+        : value_(value) {}
     EncodableValue(std::int64_t value)
-        : m_value(value) {}
+        : value_(value) {}
     EncodableValue(double value)
-        : m_value(value) {}
+        : value_(value) {}
     EncodableValue(std::string value)
-        : m_value(std::move(value)) {}
+        : value_(std::move(value)) {}
     EncodableValue(std::string_view value)
-        : m_value(std::string(value)) {}
+        : value_(std::string(value)) {}
     EncodableValue(const char *value)
-        : m_value(std::string(value)) {}
+        : value_(std::string(value)) {}
     EncodableValue(std::vector<std::uint8_t> value)
-        : m_value(std::move(value)) {}
+        : value_(std::move(value)) {}
     EncodableValue(EncodableList value)
-        : m_value(std::move(value)) {}
+        : value_(std::move(value)) {}
     EncodableValue(EncodableMap value)
-        : m_value(std::move(value)) {}
+        : value_(std::move(value)) {}
 
-    Kind kind() const { return static_cast<Kind>(m_value.index()); }
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 
-    template <typename T> bool holds() const { return std::holds_alternative<T>(m_value); }
+    template <typename T> bool holds() const { return std::holds_alternative<T>(value_); }
     // The content as T, or null when the value is of another kind.
-    template <typename T> const T *getIf() const { return std::get_if<T>(&m_value); }
-    template <typename T> T *getIf() { return std::get_if<T>(&m_value); }
+    template <typename T> const T *getIf() const { return std::get_if<T>(&value_); }
+    template <typename T> T *getIf() { return std::get_if<T>(&value_); }
 
     // For a map: the value under the string key, or null when this is not a
     // map or the key is missing.
     const EncodableValue *find(std::string_view key) const;
 
-    const Variant &variant() const { return m_value; }
-    Variant &variant() { return m_value; }
+    const Variant &variant() const { return value_; }
+    Variant &variant() { return value_; }
 
     // A readable form for logs and test failures, e.g.
     // {"id": 7, "size": 7L, "tags": ["a", null], "blob": bytes[2]{0a ff}, "x": 1.0}
@@ -86,7 +86,7 @@ public:
     }
 
 private:
-    Variant m_value;
+    Variant value_;
 };
 
 // Also what GoogleTest prints for a value.

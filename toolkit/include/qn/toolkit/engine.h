@@ -33,10 +33,10 @@ public:
     // False, with the reason in errorText(), when the library or its entry
     // cannot be found.
     bool run();
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return errorText_; }
 
-    const QStringList &arguments() const { return m_arguments; }
-    const QString &dataDirectory() const { return m_dataDirectory; }
+    const QStringList &arguments() const { return arguments_; }
+    const QString &dataDirectory() const { return dataDirectory_; }
 
     // The widget that the program places in its window. The engine owns it
     // unless a window deletes it first.
@@ -51,7 +51,7 @@ public:
     // takes ownership; a second call replaces and deletes the first. Call it
     // while the view lives.
     void setRootWidget(QWidget *root);
-    QWidget *rootWidget() const { return m_root; }
+    QWidget *rootWidget() const { return root_; }
 
     // Whether the process runs under the toolkit's test mode (QN_TOOLKIT_TEST=1).
     static bool isTestMode();
@@ -63,17 +63,17 @@ signals:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QString m_dataDirectory;
-    QStringList m_arguments;
-    QString m_errorText;
-    MessengerLink m_link;
-    std::unique_ptr<TextureRegistrar> m_textures;
-    std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
-    QPointer<QWidget> m_view;
-    QPointer<QStackedLayout> m_layout;
-    QPointer<QWidget> m_root;
-    bool m_firstFrameSeen = false;
-    std::unique_ptr<QLibrary> m_library;
+    QString dataDirectory_;
+    QStringList arguments_;
+    QString errorText_;
+    MessengerLink link_;
+    std::unique_ptr<TextureRegistrar> textures_;
+    std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
+    QPointer<QWidget> view_;
+    QPointer<QStackedLayout> layout_;
+    QPointer<QWidget> root_;
+    bool firstFrameSeen_ = false;
+    std::unique_ptr<QLibrary> library_;
 };
 
 // The application library's entry: `extern "C" void qn_app_main(qn::Engine *)`.

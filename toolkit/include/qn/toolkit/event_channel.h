@@ -39,7 +39,7 @@ public:
     EventChannel(const EventChannel &) = delete;
     EventChannel &operator=(const EventChannel &) = delete;
 
-    const std::string &name() const { return m_name; }
+    const std::string &name() const { return name_; }
 
     // Host side. An empty onListen removes the handler and closes the open
     // stream.
@@ -54,11 +54,11 @@ public:
 private:
     struct Host;
 
-    BinaryMessenger &m_messenger;
-    std::string m_name;
-    MethodChannel m_methods;
-    std::shared_ptr<Host> m_host;
-    std::weak_ptr<EventSubscription::Listener> m_latest;
+    BinaryMessenger &messenger_;
+    std::string name_;
+    MethodChannel methods_;
+    std::shared_ptr<Host> host_;
+    std::weak_ptr<EventSubscription::Listener> latest_;
 };
 
 } // namespace qn

@@ -30,7 +30,7 @@ private:
     explicit EventSink(std::shared_ptr<Stream> stream);
     void close();
 
-    std::shared_ptr<Stream> m_stream;
+    std::shared_ptr<Stream> stream_;
 };
 
 } // namespace qn

@@ -47,7 +47,7 @@ private:
     // telling the host: the new listen restarts the host's stream itself.
     static void supersede(const std::shared_ptr<Listener> &listener);
 
-    std::shared_ptr<Listener> m_listener;
+    std::shared_ptr<Listener> listener_;
 };
 
 } // namespace qn

@@ -29,7 +29,7 @@ public:
     MethodChannel(const MethodChannel &) = delete;
     MethodChannel &operator=(const MethodChannel &) = delete;
 
-    const std::string &name() const { return m_name; }
+    const std::string &name() const { return name_; }
 
     // Sends the call; the callback, if any, runs once on the UI loop with the
     // answer. An empty reply means nobody handles the channel: not implemented.
@@ -42,10 +42,10 @@ public:
     void setMethodCallHandler(MethodCallHandler handler);
 
 private:
-    BinaryMessenger &m_messenger;
-    std::string m_name;
+    BinaryMessenger &messenger_;
+    std::string name_;
     // Shared with the messenger's handler, which holds it weakly.
-    std::shared_ptr<MethodCallHandler> m_handler;
+    std::shared_ptr<MethodCallHandler> handler_;
 };
 
 } // namespace qn

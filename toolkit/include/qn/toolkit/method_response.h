@@ -16,14 +16,14 @@ public:
     static MethodResponse error(MethodError error);
     static MethodResponse notImplemented();
 
-    bool isSuccess() const { return m_outcome.index() == 0; }
-    bool isError() const { return m_outcome.index() == 1; }
-    bool isNotImplemented() const { return m_outcome.index() == 2; }
+    bool isSuccess() const { return outcome_.index() == 0; }
+    bool isError() const { return outcome_.index() == 1; }
+    bool isNotImplemented() const { return outcome_.index() == 2; }
 
     // The success value, or null for any other outcome.
-    const EncodableValue *value() const { return std::get_if<0>(&m_outcome); }
+    const EncodableValue *value() const { return std::get_if<0>(&outcome_); }
     // The error, or null for any other outcome.
-    const MethodError *error() const { return std::get_if<1>(&m_outcome); }
+    const MethodError *error() const { return std::get_if<1>(&outcome_); }
 
     std::string toDebugString() const;
     friend bool operator==(const MethodResponse &, const MethodResponse &) = default;
@@ -35,9 +35,9 @@ private:
     using Outcome = std::variant<EncodableValue, MethodError, NotImplemented>;
 
     explicit MethodResponse(Outcome outcome)
-        : m_outcome(std::move(outcome)) {}
+        : outcome_(std::move(outcome)) {}
 
-    Outcome m_outcome;
+    Outcome outcome_;
 };
 
 // Also what GoogleTest prints for a response.

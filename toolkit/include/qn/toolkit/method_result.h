@@ -38,7 +38,7 @@ private:
     static void dispatch(BinaryReply reply,
                          const std::function<void(std::unique_ptr<MethodResult>)> &handler);
 
-    std::shared_ptr<Reply> m_reply;
+    std::shared_ptr<Reply> reply_;
 };
 
 } // namespace qn

@@ -51,7 +51,7 @@ public:
     // Clears the stack and shows the named route alone.
     void resetTo(const QString &name, QVariant arguments = {});
 
-    int depth() const { return static_cast<int>(m_routes.size()); }
+    int depth() const { return static_cast<int>(routes_.size()); }
     QString currentRouteName() const;
     QWidget *currentRouteWidget() const;
 
@@ -73,8 +73,8 @@ private:
     void settle(Route &route, QVariant result);
     void layoutRoutes();
 
-    std::map<QString, RouteBuilder> m_builders;
-    std::vector<std::unique_ptr<Route>> m_routes;
+    std::map<QString, RouteBuilder> builders_;
+    std::vector<std::unique_ptr<Route>> routes_;
 };
 
 } // namespace qn

@@ -12,13 +12,13 @@ class PlatformException : public std::runtime_error {
 public:
     explicit PlatformException(MethodError error);
 
-    const std::string &code() const { return m_error.code; }
-    const std::optional<std::string> &message() const { return m_error.message; }
-    const EncodableValue &details() const { return m_error.details; }
-    const MethodError &error() const { return m_error; }
+    const std::string &code() const { return error_.code; }
+    const std::optional<std::string> &message() const { return error_.message; }
+    const EncodableValue &details() const { return error_.details; }
+    const MethodError &error() const { return error_; }
 
 private:
-    MethodError m_error;
+    MethodError error_;
 };
 
 // A method call that nobody on the other end implements.
@@ -26,12 +26,12 @@ class MissingPluginException : public std::runtime_error {
 public:
     MissingPluginException(const std::string &channel, const std::string &method);
 
-    const std::string &channel() const { return m_channel; }
-    const std::string &method() const { return m_method; }
+    const std::string &channel() const { return channel_; }
+    const std::string &method() const { return method_; }
 
 private:
-    std::string m_channel;
-    std::string m_method;
+    std::string channel_;
+    std::string method_;
 };
 
 } // namespace qn

@@ -27,7 +27,7 @@ public:
     PluginRegistrar(const PluginRegistrar &) = delete;
     PluginRegistrar &operator=(const PluginRegistrar &) = delete;
 
-    const QString &pluginName() const { return m_name; }
+    const QString &pluginName() const { return name_; }
     BinaryMessenger &messenger();
     TextureRegistrar &textureRegistrar();
     QWidget *view() const;
@@ -37,9 +37,9 @@ public:
     void addPlugin(std::unique_ptr<Plugin> plugin);
 
 private:
-    Engine &m_engine;
-    QString m_name;
-    std::vector<std::unique_ptr<Plugin>> m_plugins;
+    Engine &engine_;
+    QString name_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 
 } // namespace qn

@@ -33,8 +33,8 @@ signals:
     void frameAvailable(std::int64_t id);
 
 private:
-    std::map<std::int64_t, QPointer<QWidget>> m_surfaces;
-    std::int64_t m_nextId = 1;
+    std::map<std::int64_t, QPointer<QWidget>> surfaces_;
+    std::int64_t nextId_ = 1;
 };
 
 // Shows one registered surface: the surface widget is laid into this widget
@@ -47,7 +47,7 @@ public:
     Texture(TextureRegistrar &registrar, std::int64_t id, QWidget *parent = nullptr);
     ~Texture() override;
 
-    std::int64_t textureId() const { return m_id; }
+    std::int64_t textureId() const { return id_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,9 +56,9 @@ private:
     void attach();
     void detach();
 
-    QPointer<TextureRegistrar> m_registrar;
-    std::int64_t m_id;
-    QPointer<QWidget> m_surface;
+    QPointer<TextureRegistrar> registrar_;
+    std::int64_t id_;
+    QPointer<QWidget> surface_;
 };
 
 } // namespace qn
