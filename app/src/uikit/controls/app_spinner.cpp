@@ -5,8 +5,9 @@
 
 namespace quorlan {
 
-AppSpinner::AppSpinner(double size, QRgb colour, QWidget *parent)
+AppSpinner::AppSpinner(double size, QRgb colour, QWidget *parent, const SpinnerStyle &style)
     : QWidget(parent)
+    , style_(style)
     , size_(size)
     , colour_(colour) {
     setObjectName(QStringLiteral("kit.spinner"));
@@ -17,7 +18,7 @@ AppSpinner::AppSpinner(double size, QRgb colour, QWidget *parent)
     // anything the application waits on.
     turn_.setStartValue(0.0);
     turn_.setEndValue(360.0);
-    turn_.setDuration(900);
+    turn_.setDuration(static_cast<int>(style_.turn.count()));
     turn_.setLoopCount(-1);
     connect(&turn_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
@@ -40,13 +41,15 @@ void AppSpinner::hideEvent(QHideEvent *event) {
 void AppSpinner::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor::fromRgba(colour_), kStroke);
+    const double stroke = style_.stroke;
+    QPen pen(QColor::fromRgba(colour_), stroke);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
-    const double half = kStroke / 2;
-    const QRectF box(half, half, size_ - kStroke, size_ - kStroke);
+    const double half = stroke / 2;
+    const QRectF box(half, half, size_ - stroke, size_ - stroke);
     const int start = static_cast<int>(-turn_.currentValue().toDouble() * 16);
-    painter.drawArc(box, start, 270 * 16);
+    // Qt measures arcs in sixteenths of a degree.
+    painter.drawArc(box, start, style_.sweepDegrees * 16);
 }
 
 } // namespace quorlan

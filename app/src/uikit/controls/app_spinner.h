@@ -1,19 +1,20 @@
 #pragma once
 
+#include "uikit/controls/spinner_style.h"
+
 #include <QRgb>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace quorlan {
 
-// The kit's indeterminate progress spinner: a turning arc of stroke 2.
+// The kit's indeterminate progress spinner: a turning open arc.
 class AppSpinner : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kStroke = 2;
-
-    AppSpinner(double size, QRgb colour, QWidget *parent = nullptr);
+    AppSpinner(double size, QRgb colour, QWidget *parent = nullptr,
+               const SpinnerStyle &style = SpinnerStyle::standard());
 
     double side() const { return size_; }
     QRgb colour() const { return colour_; }
@@ -25,6 +26,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    const SpinnerStyle &style_;
     double size_;
     QRgb colour_;
     QVariantAnimation turn_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/controls/group_header_style.h"
+
 #include <QWidget>
 
 namespace quorlan {
@@ -12,7 +14,8 @@ class GroupHeader : public QWidget {
     Q_OBJECT
 
 public:
-    GroupHeader(const QString &label, int count, QWidget *parent = nullptr);
+    GroupHeader(const QString &label, int count, QWidget *parent = nullptr,
+                const GroupHeaderStyle &style = GroupHeaderStyle::standard());
 
     StyledLabel *labelWidget() const { return label_; }
     StyledLabel *countWidget() const { return count_; }
