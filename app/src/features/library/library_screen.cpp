@@ -6,6 +6,7 @@
 #include "features/library/library_section.h"
 #include "features/library/library_style.h"
 #include "features/services/app_services.h"
+#include "features/shell/shell_page.h"
 #include "uikit/controls/app_text_field.h"
 #include "uikit/controls/hinted_line_edit.h"
 #include "uikit/controls/page_heading.h"
@@ -27,43 +28,28 @@ LibraryScreen::LibraryScreen(AppServices &services, QWidget *parent)
     setObjectName(QStringLiteral("library.page"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("library.scroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll_);
-
-    // The column is centred and no wider than the content width.
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(style_.pagePadding);
-    auto *page = new QWidget;
-    page->setMaximumWidth(style_.maxContentWidth);
-    centre->addWidget(page, 1);
-    column_ = new QVBoxLayout(page);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
 
     heading_ = new PageHeading(QStringLiteral("SIMULATION"), QStringLiteral("Past papers"),
                                PageHeading::Look{});
     heading_->setObjectName(QStringLiteral("library.heading"));
-    column_->addWidget(heading_);
-    column_->addSpacing(style_.headingGap);
     auto *intro = new StyledLabel(QStringLiteral("Full ZUV sections, timed like test day."),
                                   AppText::bodyMuted());
     intro->setObjectName(QStringLiteral("library.intro"));
-    column_->addWidget(intro);
-    column_->addSpacing(style_.introGap);
-
+    intro->setContentsMargins(0, style_.headingGap, 0, style_.introGap);
     noData_ = new LibraryNoData(*services_.home, style_);
-    column_->addWidget(noData_);
     section_ = new LibrarySection(services_, style_);
-    column_->addWidget(section_);
-    column_->addStretch(1);
-    scroll_->setWidget(canvas);
+
+    // The home screen's banners go into this slot, above the heading.
+    bannerSlot_ = new QWidget;
+    bannerSlot_->setObjectName(QStringLiteral("library.banners"));
+    auto *slot = new QVBoxLayout(bannerSlot_);
+    slot->setContentsMargins(0, 0, 0, style_.sectionGap);
+    bannerSlot_->hide();
+
+    scroll_ = new ShellPage({bannerSlot_, heading_, intro, noData_, section_},
+                            style_.maxContentWidth, style_.pagePadding);
+    scroll_->setObjectName(QStringLiteral("library.scroll"));
+    outer->addWidget(scroll_);
 
     connect(services_.home, &HomeController::changed, this, [this] { followHome(); });
     followHome();
@@ -75,7 +61,8 @@ void LibraryScreen::setBanners(QWidget *banners) {
     delete banners_;
     banners_ = banners;
     if (banners_)
-        column_->insertWidget(0, banners_);
+        bannerSlot_->layout()->addWidget(banners_);
+    bannerSlot_->setVisible(banners_ != nullptr);
 }
 
 AppTextField *LibraryScreen::searchField() const {

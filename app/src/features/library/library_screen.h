@@ -6,15 +6,13 @@
 #include <optional>
 #include <string>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace quorlan {
 
 class AppTextField;
 class LibraryNoData;
 class LibrarySection;
 class PageHeading;
+class ShellPage;
 struct AppServices;
 struct LibraryStyle;
 
@@ -36,15 +34,15 @@ public:
     AppTextField *searchField() const;
     LibrarySection *section() const { return section_; }
     LibraryNoData *noData() const { return noData_; }
-    QScrollArea *scrollArea() const { return scroll_; }
+    ShellPage *scrollArea() const { return scroll_; }
 
 private:
     void followHome();
 
     AppServices &services_;
     const LibraryStyle &style_;
-    QScrollArea *scroll_;
-    QVBoxLayout *column_;
+    ShellPage *scroll_;
+    QWidget *bannerSlot_;
     QWidget *banners_ = nullptr;
     PageHeading *heading_;
     LibraryNoData *noData_;

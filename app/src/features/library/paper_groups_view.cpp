@@ -29,8 +29,10 @@ int PaperGroupsView::columnsFor(int width, const LibraryStyle &style) {
 void PaperGroupsView::setGroups(const std::vector<PaperGroup> &groups) {
     // Headers carry their count from birth: they are made anew per view,
     // which costs a label each, while the cards below them stay.
-    for (GroupHeader *header : headers_)
+    for (GroupHeader *header : headers_) {
+        header->hide();
         header->deleteLater();
+    }
     headers_.clear();
     shown_.clear();
 

@@ -15,6 +15,8 @@
 #include "features/library/library_style.h"
 #include "features/library/paper_groups_view.h"
 #include "features/services/app_services.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_section.h"
 #include "test_output.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/app_icon_button.h"
@@ -93,9 +95,9 @@ public:
         };
         window.addRoute(QStringLiteral("home"), [this](const QVariant &) {
             screen = new LibraryScreen(services);
-            return screen;
+            return new AppShell(services, ShellSection::pastPapers, std::nullopt, screen);
         });
-        window.resize(1200, 860);
+        window.resize(1440, 900);
         window.resetTo(QStringLiteral("home"));
         window.show();
         qn::test::drainEvents();
