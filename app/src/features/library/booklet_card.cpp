@@ -121,6 +121,7 @@ BookletCard::BookletCard(PaperItem item, ItemHandler onOpen, ItemHandler onHisto
     completedLine_ = new StyledLabel(QString(), AppText::small().withColour(palette::kMuted));
     column->addWidget(completedLine_);
     setAgainLine_ = new StyledLabel(QString(), AppText::small().withColour(style_.reopenedText));
+    setAgainLine_->setObjectName(QStringLiteral("library.card.setAgain"));
     setAgainLine_->setWordWrap(true);
     column->addWidget(setAgainLine_);
     column->addStretch(1);

@@ -307,6 +307,14 @@ TEST_F(LibraryScreenTest, TheNoMatchPanelClearsEverythingAndTheYearChoiceFollows
     ASSERT_NE(years, nullptr);
     EXPECT_EQ(years->segments().size(), 2u) << "All, and the one year of every paper";
 
+    // A stored year that no paper has: All is selected and nothing counts
+    // as a filter.
+    library.setYear("1999");
+    qn::test::drainEvents();
+    EXPECT_EQ(years->current().toString(), QStringLiteral("ALL"));
+    EXPECT_FALSE(screen->section()->searchRow()->clearLink()->isVisible());
+    EXPECT_EQ(countText(), QStringLiteral("6 papers"));
+
     QTest::keyClicks(screen->searchField()->editor(), QStringLiteral("zzz"));
     qn::test::drainEvents();
     click(screen->section()->noMatchPanel()->actionButton());
@@ -375,6 +383,22 @@ TEST_F(LibraryScreenTest, HistoryOpensTheChosenAttemptAndCloseOpensNothing) {
     const std::int64_t older = dialog->rows()[1]->attemptId();
     click(dialog->rows()[1]);
     EXPECT_EQ(routed.results, (std::vector<std::int64_t>{older}));
+}
+
+TEST_F(LibraryScreenTest, TheSearchShortcutFocusesTheBoxAndBannersGoOnTop) {
+    answerWith(fixtureReply(time));
+    screen->focusSearch();
+    qn::test::drainEvents();
+    EXPECT_TRUE(screen->searchField()->editor()->hasFocus());
+
+    auto *banner = new QWidget;
+    banner->setObjectName(QStringLiteral("banner"));
+    banner->setFixedHeight(40);
+    screen->setBanners(banner);
+    qn::test::drainEvents();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_LT(banner->mapTo(screen, QPoint()).y(),
+              find<QWidget>(QStringLiteral("library.heading"))->mapTo(screen, QPoint()).y());
 }
 
 TEST(PaperGrid, ColumnsFollowTheWidth) {
