@@ -9,6 +9,11 @@
 
 namespace quorlan {
 
+namespace {
+// The label and count a header was made with.
+constexpr const char *kHeaderKey = "libraryGroupKey";
+} // namespace
+
 PaperGroupsView::PaperGroupsView(BookletCard::ItemHandler onOpen,
                                  BookletCard::ItemHandler onHistory, const LibraryStyle &style,
                                  QWidget *parent)
@@ -27,20 +32,28 @@ int PaperGroupsView::columnsFor(int width, const LibraryStyle &style) {
 }
 
 void PaperGroupsView::setGroups(const std::vector<PaperGroup> &groups) {
-    // Headers carry their count from birth: they are made anew per view,
-    // which costs a label each, while the cards below them stay.
-    for (GroupHeader *header : headers_) {
-        header->hide();
-        header->deleteLater();
-    }
+    // A header carries its count from birth: one whose label and count
+    // still hold is kept, the others go.
+    std::map<QString, GroupHeader *> unused;
+    for (GroupHeader *header : headers_)
+        unused.emplace(header->property(kHeaderKey).toString(), header);
     headers_.clear();
     shown_.clear();
 
     std::set<std::int64_t> visible;
     for (const PaperGroup &group : groups) {
-        auto *header = new GroupHeader(QString::fromStdString(group.label),
-                                       static_cast<int>(group.items.size()), this);
-        header->setObjectName(QStringLiteral("library.group"));
+        const QString label = QString::fromStdString(group.label);
+        const int count = static_cast<int>(group.items.size());
+        const QString key = label + QLatin1Char('\n') + QString::number(count);
+        GroupHeader *header = nullptr;
+        if (const auto kept = unused.find(key); kept != unused.end()) {
+            header = kept->second;
+            unused.erase(kept);
+        } else {
+            header = new GroupHeader(label, count, this);
+            header->setObjectName(QStringLiteral("library.group"));
+            header->setProperty(kHeaderKey, key);
+        }
         header->show();
         headers_.push_back(header);
         Shown entry{header, {}};
@@ -55,6 +68,10 @@ void PaperGroupsView::setGroups(const std::vector<PaperGroup> &groups) {
             entry.cards.push_back(card);
         }
         shown_.push_back(std::move(entry));
+    }
+    for (const auto &[key, header] : unused) {
+        header->hide();
+        header->deleteLater();
     }
     for (const auto &[id, card] : cards_) {
         if (!visible.contains(id))

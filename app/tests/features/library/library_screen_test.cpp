@@ -24,6 +24,7 @@
 #include "uikit/controls/app_text_field.h"
 #include "uikit/controls/empty_state.h"
 #include "uikit/controls/filter_segment.h"
+#include "uikit/controls/group_header.h"
 #include "uikit/controls/hinted_line_edit.h"
 #include "uikit/controls/segmented_filter.h"
 #include "uikit/theme/app_fonts.h"
@@ -263,6 +264,9 @@ TEST_F(LibraryScreenTest, FiltersBySegmentClicksAndSearchByTyping) {
     answerWith(fixtureReply(time));
     EXPECT_EQ(shownCards().size(), 6u);
     EXPECT_FALSE(screen->section()->searchRow()->clearLink()->isVisible());
+    // Cards and headers that still apply are kept through every change.
+    BookletCard *completed = screen->section()->groups()->card(43);
+    GroupHeader *august = screen->section()->groups()->headers()[1];
 
     click(find<FilterSegment>(QStringLiteral("library.filter.region.INTL")));
     EXPECT_EQ(library.filters().region, RegionFilter::international);
@@ -270,6 +274,9 @@ TEST_F(LibraryScreenTest, FiltersBySegmentClicksAndSearchByTyping) {
     EXPECT_EQ(sorted(shownCards()), (std::vector<std::int64_t>{43, 44}));
     EXPECT_TRUE(screen->section()->searchRow()->clearLink()->isVisible());
     EXPECT_TRUE(find<FilterSegment>(QStringLiteral("library.filter.region.INTL"))->isSelected());
+    EXPECT_EQ(screen->section()->groups()->card(43), completed);
+    ASSERT_EQ(screen->section()->groups()->headers().size(), 1u);
+    EXPECT_EQ(screen->section()->groups()->headers()[0], august);
     saveShot(QStringLiteral("library-filtered"));
 
     click(find<FilterSegment>(QStringLiteral("library.filter.region.ALL")));
