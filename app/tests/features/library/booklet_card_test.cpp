@@ -1,9 +1,11 @@
 #include "features/library/booklet_card.h"
+#include "features/library/history_dialog.h"
 #include "features/library/library_style.h"
 #include "features/library/paper_card_texts.h"
 #include "paper_fixture.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/app_link_button.h"
+#include "uikit/controls/clamped_label.h"
 #include "uikit/controls/status_badge.h"
 #include "uikit/theme/styled_label.h"
 
@@ -109,6 +111,32 @@ TEST(BookletCard, SpineFollowsStatusOrRegion) {
     EXPECT_EQ(spine(PastpaperStatus::reopened, "INTERNATIONAL"), 0xFF0D9488u);
     EXPECT_EQ(spine(PastpaperStatus::progress, "US"), 0xFFF59E0Bu);
     EXPECT_EQ(spine(PastpaperStatus::completed, "US"), 0xFF16A34Au);
+}
+
+TEST(HistoryDialog, NumbersTheSittingsNewestFirstAndSaysWhenThereAreNone) {
+    const LibraryStyle &style = LibraryStyle::standard();
+    PastpaperRow row = test::paper({.id = 9, .date = "2024-10-05", .label = "A"});
+    HistoryDialog empty(row, style);
+    EXPECT_TRUE(empty.rows().empty());
+    auto *none = empty.findChild<StyledLabel *>(QStringLiteral("library.history.none"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text(), QStringLiteral("No finished sittings yet."));
+
+    row.history = {{.attemptId = 31, .score = std::nullopt, .completedAt = std::nullopt},
+                   {.attemptId = 22, .score = 610, .completedAt = std::nullopt},
+                   {.attemptId = 11, .score = 540, .completedAt = std::nullopt}};
+    HistoryDialog dialog(row, style);
+    ASSERT_EQ(dialog.rows().size(), 3u);
+    const std::vector<QString> labels = {QStringLiteral("Attempt 3, score pending"),
+                                         QStringLiteral("Attempt 2, score 610"),
+                                         QStringLiteral("Attempt 1, score 540")};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(dialog.rows()[i]->semanticLabel(), labels[i]);
+        EXPECT_EQ(dialog.rows()[i]->attemptId(), row.history[i].attemptId);
+    }
+    EXPECT_EQ(dialog.findChildren<StatusBadge *>(QStringLiteral("library.history.latest")).size(),
+              1u);
+    EXPECT_EQ(dialog.titleLabel()->fullText(), QStringLiteral("History"));
 }
 
 } // namespace

@@ -301,6 +301,12 @@ TEST_F(LibraryScreenTest, FiltersBySegmentClicksAndSearchByTyping) {
     EXPECT_EQ(library.filters().query, "");
     EXPECT_EQ(countText(), QStringLiteral("6 papers"));
 
+    // So does the field's clear button.
+    QTest::keyClicks(editor, QStringLiteral("form"));
+    click(screen->searchField()->clearButton());
+    EXPECT_EQ(editor->text(), QString());
+    EXPECT_EQ(library.filters().query, "");
+
     // Clearing from the controller empties the box too.
     QTest::keyClicks(editor, QStringLiteral("math"));
     library.clearFilters();
