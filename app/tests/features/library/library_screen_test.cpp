@@ -414,6 +414,24 @@ TEST_F(LibraryScreenTest, TheSearchShortcutFocusesTheBoxAndBannersGoOnTop) {
               find<QWidget>(QStringLiteral("library.heading"))->mapTo(screen, QPoint()).y());
 }
 
+TEST_F(LibraryScreenTest, TryAgainRefreshesAndWaitsDisabledWhileItRuns) {
+    failWith(NetworkError("no route to host"));
+    AppButton *retry = screen->noData()->offlinePanel()->actionButton();
+    EXPECT_EQ(retry->label(), QStringLiteral("Try again"));
+    const std::size_t callsBefore = api.calls.size();
+    click(retry);
+    EXPECT_EQ(api.calls.size(), callsBefore + 1);
+    EXPECT_EQ(retry->label(), QStringLiteral("Trying again…"));
+    EXPECT_FALSE(retry->isLive());
+    saveShot(QStringLiteral("library-trying-again"));
+
+    api.answer(api.calls.size() - 1, {false, fixtureReply(time), "\"v2\""});
+    ASSERT_TRUE(qn::test::drainUntil([&] { return !home.refreshing(); }));
+    qn::test::drainEvents();
+    EXPECT_FALSE(screen->noData()->isVisible());
+    EXPECT_EQ(countText(), QStringLiteral("6 papers"));
+}
+
 TEST(PaperGrid, ColumnsFollowTheWidth) {
     const LibraryStyle &style = LibraryStyle::standard();
     const std::vector<std::pair<int, int>> cases = {{900, 2}, {1000, 2}, {1176, 3},
