@@ -74,6 +74,7 @@ MidtermResultCard::MidtermResultCard(AppServices &services, MidtermRow row,
     scoreRow->setSpacing(style.lineGap);
     score_ = label(QString(), AppText::scoreLarge(), QStringLiteral("midtermScore"));
     ceiling_ = label(QString(), AppText::scoreSuffix(), QStringLiteral("midtermCeiling"));
+    ceiling_->setContentsMargins(0, 0, 0, style.largeSuffixLift);
     scoreRow->addWidget(score_, 0, Qt::AlignBottom);
     scoreRow->addWidget(ceiling_, 0, Qt::AlignBottom);
     scoreRow->addStretch(1);

@@ -43,12 +43,14 @@ QWidget *section(const QString &title, QWidget *body, const QString &key) {
 }
 
 // The score and its suffix on one baseline.
-QHBoxLayout *scoreRow(const QString &score, const TextStyle &look, const QString &key,
-                      bool trailingStretch = true) {
+QHBoxLayout *scoreRow(const QString &score, const TextStyle &look, int suffixLift,
+                      const QString &key, bool trailingStretch = true) {
     auto *row = new QHBoxLayout;
     row->setSpacing(ResultStyle::standard().lineGap);
     row->addWidget(label(score, look, key), 0, Qt::AlignBottom);
-    row->addWidget(label(kOutOf, AppText::scoreSuffix()), 0, Qt::AlignBottom);
+    auto *suffix = label(kOutOf, AppText::scoreSuffix());
+    suffix->setContentsMargins(0, 0, 0, suffixLift);
+    row->addWidget(suffix, 0, Qt::AlignBottom);
     if (trailingStretch) {
         row->addStretch(1);
     }
@@ -99,8 +101,8 @@ QWidget *PastpaperReport::scoreCard(AppServices &services, const PastpaperResult
     column->setSpacing(style.lineGap);
     column->addWidget(
         label(pastpaperEyebrow(paper), AppText::eyebrow(), QStringLiteral("resultEyebrow")));
-    column->addLayout(
-        scoreRow(scoreText(result.score), AppText::scoreLarge(), QStringLiteral("resultScore")));
+    column->addLayout(scoreRow(scoreText(result.score), AppText::scoreLarge(),
+                               style.largeSuffixLift, QStringLiteral("resultScore")));
 
     const ScoreChange change = scoreChangeText(result);
     const QRgb changeColour =
@@ -226,7 +228,8 @@ QWidget *PastpaperReport::history(AppServices &services, const PastpaperResult &
         auto *row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(style.buttonGap);
-        row->addLayout(scoreRow(scoreText(entry.score), AppText::score(), {}, false));
+        row->addLayout(
+            scoreRow(scoreText(entry.score), AppText::score(), style.suffixLift, {}, false));
         if (first) {
             row->addWidget(new StatusBadge(QStringLiteral("Latest"), style.latestTag), 0,
                            Qt::AlignVCenter);

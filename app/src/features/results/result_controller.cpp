@@ -16,7 +16,8 @@ QString failureText(const ApiException &failure) {
         if (error->status() == 404) {
             return QStringLiteral("This result isn't available to you.");
         }
-        const std::string_view detail = trimWhitespace(error->body().detail.value_or(""));
+        const std::string given = error->body().detail.value_or("");
+        const std::string_view detail = trimWhitespace(given);
         if (!detail.empty()) {
             return QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size()));
         }

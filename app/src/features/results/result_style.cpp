@@ -18,6 +18,8 @@ const ResultStyle &ResultStyle::standard() {
         .spinnerSize = 28,
         .spinnerColour = palette::kBrandBlue,
         .buttonGap = 10,
+        .largeSuffixLift = 10,
+        .suffixLift = 6,
         .changeRising = 0xFF047857,
         .changeQuiet = palette::kMuted,
         .changeIconSize = 16,

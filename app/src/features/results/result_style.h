@@ -27,6 +27,11 @@ struct ResultStyle {
     QRgb spinnerColour;
     int buttonGap;
 
+    // How far "/ 800" sits above the bottom of a large and a small score,
+    // so that both share one baseline.
+    int largeSuffixLift;
+    int suffixLift;
+
     // The change line under the score.
     QRgb changeRising;
     QRgb changeQuiet;
