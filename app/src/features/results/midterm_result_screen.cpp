@@ -5,6 +5,9 @@
 #include "features/results/result_pending_view.h"
 #include "features/results/result_style.h"
 #include "features/services/app_services.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_back_link.h"
+#include "features/shell/shell_page.h"
 #include "uikit/controls/empty_state.h"
 
 #include <QPointer>
@@ -40,8 +43,9 @@ MidtermResultScreen::~MidtermResultScreen() {
 
 QWidget *MidtermResultScreen::content() {
     const ResultStyle &style = ResultStyle::standard();
+    auto *back = new ShellBackLink(QStringLiteral("Back to midterms"), [this] { goBack(); });
+    back->setObjectName(QStringLiteral("resultBack"));
     auto *body = new QWidget;
-    body->setMaximumWidth(style.midtermWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.sectionGap);
@@ -66,8 +70,8 @@ QWidget *MidtermResultScreen::content() {
         card_->hide();
         column->addWidget(card_);
     }
-    column->addStretch(1);
-    return body;
+    auto *page = new ShellPage({back, body}, style.midtermWidth, style.pagePadding);
+    return new AppShell(services_, ShellSection::midterms, QStringLiteral("Midterm result"), page);
 }
 
 void MidtermResultScreen::refresh() {

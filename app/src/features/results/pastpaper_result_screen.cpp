@@ -7,6 +7,9 @@
 #include "features/results/result_pending_view.h"
 #include "features/results/result_style.h"
 #include "features/services/app_services.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_back_link.h"
+#include "features/shell/shell_page.h"
 
 #include <QVBoxLayout>
 #include <qn/toolkit/navigator.h>
@@ -46,8 +49,9 @@ PastpaperResultScreen::~PastpaperResultScreen() {
 
 QWidget *PastpaperResultScreen::content() {
     const ResultStyle &style = ResultStyle::standard();
+    auto *back = new ShellBackLink(QStringLiteral("Past papers"), [this] { goBack(); });
+    back->setObjectName(QStringLiteral("resultBack"));
     auto *body = new QWidget;
-    body->setMaximumWidth(style.pastpaperWidth);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(style.sectionGap);
@@ -55,9 +59,10 @@ QWidget *PastpaperResultScreen::content() {
         {QStringLiteral("Loading your report…"), QStringLiteral("The report didn't load.")},
         [this] { startDetached(controller_.refresh(), FailureHandler{}); });
     column->addWidget(pending_);
-    column->addStretch(1);
     column_ = body;
-    return body;
+    auto *page = new ShellPage({back, body}, style.pastpaperWidth, style.pagePadding);
+    return new AppShell(services_, ShellSection::pastPapers, QStringLiteral("Past paper result"),
+                        page);
 }
 
 void PastpaperResultScreen::showState() {

@@ -8,6 +8,7 @@ const ResultStyle &ResultStyle::standard() {
     static const ResultStyle style{
         .pastpaperWidth = 868,
         .midtermWidth = 720,
+        .pagePadding = {32, 28, 32, 48},
         .sectionGap = 22,
         .lineGap = 8,
         .cardPadding = {28, 26, 28, 26},

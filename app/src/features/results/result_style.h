@@ -14,8 +14,9 @@ struct ResultStyle {
     // The content column of each page.
     int pastpaperWidth;
     int midtermWidth;
-    int sectionGap; // between the page's blocks
-    int lineGap;    // between lines inside a block
+    QMargins pagePadding; // around the content column in the frame
+    int sectionGap;       // between the page's blocks
+    int lineGap;          // between lines inside a block
 
     // Cards: the score card, the tiles, the module rows, the pending card.
     QMargins cardPadding;

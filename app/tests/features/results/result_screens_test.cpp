@@ -11,6 +11,8 @@
 #include "features/results/question_grid.h"
 #include "features/results/result_pending_view.h"
 #include "features/services/app_services.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_back_link.h"
 #include "fixture_api_test.h"
 #include "results_test_support.h"
 #include "test_output.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qn/toolkit/navigator.h>
 
 namespace quorlan {
 namespace {
@@ -61,7 +64,7 @@ protected:
 
     // The page at the size of the shell's page area, shown.
     template <class Screen> Screen &show(std::unique_ptr<Screen> &holder) {
-        holder->resize(1040, 1180);
+        holder->resize(1280, 1100);
         holder->show();
         qn::test::drainEvents();
         return *holder;
@@ -360,6 +363,51 @@ TEST_F(ResultScreensTest, AReleasedMidtermShowsScoreRankAndBothPdfs) {
     EXPECT_EQ(page.downloadError(),
               QStringLiteral("Your error report is not available for this attempt."));
     snap(page, QStringLiteral("midterm-download-failed"));
+}
+
+TEST_F(ResultScreensTest, EachPageSitsInItsSectionAndItsBackLinkPopsIt) {
+    qn::Navigator navigator;
+    services.navigator = &navigator;
+    navigator.addRoute(QStringLiteral("/"), [](const QVariant &) { return new QWidget; });
+    navigator.addRoute(QStringLiteral("/results/midterm/"), [this](const QVariant &) {
+        return new MidtermResultScreen(services, midtermRow(0));
+    });
+    navigator.addRoute(QStringLiteral("/results/pastpaper/"), [this](const QVariant &) {
+        return new PastpaperResultScreen(services, 8801, std::nullopt);
+    });
+    navigator.resetTo(QStringLiteral("/"));
+    struct Row {
+        QString route;
+        ShellSection section;
+        QString title;
+        QString back;
+    };
+    const Row rows[] = {
+        {QStringLiteral("/results/midterm/"), ShellSection::midterms,
+         QStringLiteral("Midterm result"), QStringLiteral("Back to midterms")},
+        {QStringLiteral("/results/pastpaper/"), ShellSection::pastPapers,
+         QStringLiteral("Past paper result"), QStringLiteral("Past papers")},
+    };
+    for (const Row &row : rows) {
+        auto closed = test::observe(navigator.push(row.route));
+        QWidget *page = navigator.currentRouteWidget();
+        auto *frame = page->findChild<AppShell *>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->section(), row.section);
+        EXPECT_EQ(frame->shownTitle(), row.title);
+        auto *back = page->findChild<ShellBackLink *>(QStringLiteral("resultBack"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->label(), row.back);
+        back->activate();
+        EXPECT_EQ(navigator.depth(), 1);
+        qn::test::drainEvents();
+        EXPECT_TRUE(closed->isSettled());
+    }
+    // With only the first route left there is nothing to pop.
+    MidtermResultScreen alone(services, midtermRow(0));
+    alone.findChild<ShellBackLink *>(QStringLiteral("resultBack"))->activate();
+    EXPECT_EQ(navigator.depth(), 1);
+    time.advance(FixtureV1Api::kCallDelay);
 }
 
 MidtermResult midtermReply(const char *document) {
