@@ -2,10 +2,14 @@
 #include "event_loop.h"
 #include "features/results/document_not_saved.h"
 #include "features/results/document_saver.h"
+#include "features/results/file_dialog_save_location_picker.h"
+#include "observe.h"
 #include "results_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,6 +116,49 @@ TEST_F(DocumentSaverTest, AFailedFetchWritesNothing) {
     picker.answer = at(QStringLiteral("exam.pdf"));
     EXPECT_THROW(save([] { return test::networkFailureNow(); }), NetworkError);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+QFileDialog *openDialog() {
+    qn::test::drainUntil([] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QFileDialog *>(window) != nullptr && window->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    });
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(DocumentSaverTest, TheFileDialogOffersTheSuggestedNameWithoutBlocking) {
+    FileDialogSaveLocationPicker dialogs;
+    QDir::setCurrent(folder.path());
+
+    auto chosen = test::observe(dialogs.pick(QStringLiteral("Quorlan-certificate-7.pdf")));
+    QFileDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(chosen->isSettled()) << "the loop runs while the dialog is open";
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+              QStringLiteral("Quorlan-certificate-7.pdf"));
+    dialog->selectFile(at(QStringLiteral("mine.pdf")));
+    static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+    qn::test::drainUntil([&] { return chosen->isSettled(); });
+    ASSERT_TRUE(chosen->isSettled());
+    EXPECT_EQ(chosen->outcome().get(), at(QStringLiteral("mine.pdf")));
+
+    auto cancelled = test::observe(dialogs.pick(QStringLiteral("Quorlan-certificate-7.pdf")));
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    qn::test::drainUntil([&] { return cancelled->isSettled(); });
+    ASSERT_TRUE(cancelled->isSettled());
+    EXPECT_EQ(cancelled->outcome().get(), std::nullopt);
 }
 
 } // namespace
