@@ -53,7 +53,8 @@ void QuestionCell::paintContent(QPainter &painter, const PressableState &state) 
         .paint(painter, font(), box, Qt::AlignCenter, number_);
     if (flagged_) {
         const double side = style_.cellFlagSize;
-        const QRectF corner(box.right() - side - inset, box.top() + inset, side, side);
+        const double from = style_.cellFlagInset;
+        const QRectF corner(box.right() - side - from, box.top() + from, side, side);
         style_.flagIcon.paint(painter, corner, side, style_.flag);
     }
 }

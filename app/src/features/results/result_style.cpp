@@ -36,6 +36,7 @@ const ResultStyle &ResultStyle::standard() {
         .cellGap = 8,
         .cellColumns = 15,
         .cellFlagSize = 11,
+        .cellFlagInset = 3,
         .legendDotSize = 10,
         .legendFlagSize = 14,
         .legendGap = 6,

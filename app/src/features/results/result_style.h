@@ -51,6 +51,7 @@ struct ResultStyle {
     int cellGap;
     int cellColumns; // cells on one line of a module
     double cellFlagSize;
+    double cellFlagInset; // from the cell's top right corner
     double legendDotSize;
     double legendFlagSize;
     int legendGap; // between a legend mark and its label
