@@ -247,6 +247,8 @@ TEST_F(SignInScreenTest, OfflineKeepsThePasswordAndTryAgainResends) {
     ASSERT_TRUE(notice->offersRetry());
     EXPECT_EQ(notice->actionButton()->label(), QStringLiteral("Try again"));
     EXPECT_EQ(password()->text(), QString::fromLatin1(kPassword));
+    show(800, 760);
+    save("signin_offline_narrow.png");
 
     password()->clear();
     ASSERT_NE(panel()->problemNotice(), nullptr);
