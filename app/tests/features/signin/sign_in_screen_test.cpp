@@ -11,6 +11,7 @@
 #include "features/signin/sign_in_panel.h"
 #include "features/signin/sign_in_problem_notice.h"
 #include "features/signin/sign_in_screen.h"
+#include "observe.h"
 #include "test_output.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/app_text_field.h"
@@ -261,6 +262,31 @@ TEST_F(SignInScreenTest, OfflineKeepsThePasswordAndTryAgainResends) {
     answer();
     EXPECT_EQ(auth.status(), AuthStatus::signedIn);
     EXPECT_EQ(loginCalls(), 2);
+}
+
+TEST_F(SignInScreenTest, AnEndedSessionGreetsTheStudentOnTheNextSignInScreen) {
+    type(QString::fromLatin1(kLogin), QString::fromLatin1(kPassword));
+    QTest::mouseClick(button(), Qt::LeftButton);
+    answer();
+    ASSERT_EQ(auth.status(), AuthStatus::signedIn);
+    screen.reset(); // the root shows home now
+
+    api.queueFailure(ApiError(401, {}));
+    auto recovered = test::observe(auth.recover(*auth.accessToken()));
+    answer();
+    ASSERT_TRUE(recovered->isSettled());
+    ASSERT_EQ(auth.status(), AuthStatus::signedOut);
+
+    screen = std::make_unique<SignInScreen>(services);
+    show(1280, 800);
+    SignInProblemNotice *notice = panel()->problemNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->tone(), NoticeTone::info);
+    EXPECT_EQ(notice->titleLabel()->text(), QStringLiteral("Please sign in again"));
+    EXPECT_EQ(notice->messageLabel()->text(),
+              QStringLiteral("Your session ended. Please sign in again."));
+    EXPECT_FALSE(notice->offersRetry());
+    EXPECT_TRUE(login()->text().isEmpty()) << "nothing of the form is kept";
 }
 
 TEST_F(SignInScreenTest, EyeShowsAndHidesThePassword) {
