@@ -14,10 +14,12 @@
 #include "uikit/controls/app_dialog_route.h"
 #include "uikit/controls/page_heading.h"
 #include "uikit/theme/app_text.h"
+#include "uikit/theme/board_face.h"
 #include "uikit/theme/styled_label.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -191,6 +193,36 @@ TEST_F(AppShellTest, ChoosingASectionClosesResultPagesAndSelectsIt) {
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_EQ(shell.section(), ShellSection::midterms);
     EXPECT_TRUE(shell.userChose());
+    qn::test::drainEvents();
+}
+
+TEST_F(AppShellTest, PageCentresItsColumnAtItsWidthAndScrolls) {
+    show(1800, 300);
+    auto *page = qobject_cast<ShellPage *>(frame->body());
+    ASSERT_NE(page, nullptr);
+    QWidget *column = page->column();
+    EXPECT_EQ(column->width(), 960);
+    const QPoint left = column->mapTo(page->viewport(), QPoint(0, 0));
+    EXPECT_LE(std::abs(left.x() - (page->viewport()->width() - 960 - left.x())), 1)
+        << "as much room on the left as on the right";
+    EXPECT_TRUE(page->verticalScrollBar()->isVisible()) << "the cards do not fit 300 px";
+
+    ShellPage decorated({new QLabel(QStringLiteral("Board"))}, 400, QMargins(), true);
+    EXPECT_NE(decorated.findChild<BoardFace *>(), nullptr);
+    ShellPage plain({new QLabel(QStringLiteral("Plain"))}, 400, QMargins());
+    EXPECT_EQ(plain.findChild<BoardFace *>(), nullptr);
+}
+
+TEST_F(AppShellTest, AccountMenuClosesWhenTheButtonLeavesTheScreen) {
+    signIn();
+    answerHome(homeReply("Kamila", "Testova"));
+    AccountMenuButton *account = frame->topBar()->accountButton();
+    QTest::mouseClick(account, Qt::LeftButton);
+    ASSERT_TRUE(account->isMenuOpen());
+    navigator.push(QStringLiteral("result"));
+    qn::test::drainEvents();
+    EXPECT_FALSE(account->isMenuOpen());
+    navigator.pop();
     qn::test::drainEvents();
 }
 
