@@ -1,3 +1,4 @@
+#include "app_look.h"
 #include "core/diagnostics/event_log.h"
 #include "core/http/api_config.h"
 #include "core/native_bridge/native_bridge_exception.h"
@@ -93,6 +94,7 @@ public:
 class UpdateGateTest : public ::testing::Test {
 protected:
     UpdateGateTest() {
+        test::useAppLook();
         services.config = &config;
         services.update = &update;
         services.openExternal = [this](QUrl address) -> QCoro::Task<bool> {
