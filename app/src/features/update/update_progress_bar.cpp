@@ -32,7 +32,9 @@ void UpdateProgressBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF track(0, (height() - style_.barHeight) / 2.0, width(), style_.barHeight);
+    const QRect area = contentsRect();
+    const QRectF track(area.left(), area.top() + (area.height() - style_.barHeight) / 2.0,
+                       area.width(), style_.barHeight);
     painter.setBrush(QColor::fromRgba(style_.barTrack));
     painter.drawRoundedRect(track, style_.barRadius, style_.barRadius);
     if (percent_ == 0)

@@ -59,15 +59,17 @@ UpdateRequiredCard::UpdateRequiredCard(UpdateController &update, std::string app
 
     message_ = paragraph(AppText::bodyMuted(), "update.card.message", content_);
     column->addWidget(message_);
+    // The gaps above the optional lines are their own margins, so a hidden
+    // line takes its gap with it.
     version_ = paragraph(AppText::body(), "update.card.version", content_);
-    column->addSpacing(style_.textGap);
+    version_->setContentsMargins(0, style_.textGap, 0, 0);
     column->addWidget(version_);
     status_ = paragraph(AppText::body(), "update.card.status", content_);
-    column->addSpacing(style_.textGap);
+    status_->setContentsMargins(0, style_.textGap, 0, 0);
     column->addWidget(status_);
     bar_ = new UpdateProgressBar(style_, content_);
     bar_->setObjectName(QStringLiteral("update.card.progress"));
-    column->addSpacing(style_.textGap);
+    bar_->setContentsMargins(0, style_.textGap, 0, 0);
     column->addWidget(bar_);
     column->addSpacing(style_.buttonsGap);
 
