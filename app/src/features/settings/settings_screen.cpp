@@ -349,7 +349,14 @@ QCoro::Task<> SettingsScreen::askToKeepUnsent(UnsentSummary summary) {
         QStringLiteral("Keep my data"),
         std::nullopt,
     };
-    QCoro::Task<std::optional<bool>> asked = UnsentWorkDialog::ask(this, std::move(texts));
+    // Keeping the data is the only way on, so that button takes the focus.
+    AppDialogRoute::Builder builder = [texts = std::move(texts)] {
+        auto *dialog = new UnsentWorkDialog(texts);
+        if (auto *keep = dialog->findChild<AppButton *>(QStringLiteral("shell.unsentDialog.keep")))
+            keep->setAutofocus(true);
+        return dialog;
+    };
+    QCoro::Task<std::optional<bool>> asked = showAppDialog<bool>(this, std::move(builder));
     co_await std::move(asked);
 }
 

@@ -296,6 +296,7 @@ TEST_F(SettingsTest, UnsentWorkBlocksTheDeletionWithItsOwnDialog) {
         screen->unsentLine()->text(),
         QStringLiteral("1 item is waiting to be sent. Keep the app open while you are online."));
     EXPECT_EQ(dialogButton("shell.unsentDialog.danger"), nullptr);
+    EXPECT_TRUE(dialogButton("shell.unsentDialog.keep")->autofocus());
     save(QStringLiteral("settings-unsent-dialog.png"));
     press(dialogButton("shell.unsentDialog.keep"));
     ASSERT_TRUE(qn::test::drainUntil([&] { return !dialogOpen(); }));

@@ -1,10 +1,14 @@
 #include "app_look.h"
+#include "core/clock/server_clock.h"
 #include "core/diagnostics/event_log.h"
 #include "core/http/api_config.h"
 #include "core/native_bridge/native_bridge_exception.h"
+#include "core/store/store_test_support.h"
 #include "event_loop.h"
 #include "fake_time.h"
 #include "fake_update_bridge.h"
+#include "features/home/fake_home_api.h"
+#include "features/home/home_controller.h"
 #include "features/services/app_services.h"
 #include "features/update/update_controller.h"
 #include "features/update/update_gate_inputs.h"
@@ -246,6 +250,69 @@ TEST_F(UpdateGateTest, TheCardFollowsTheUpdateThroughEveryPhase) {
         save((std::string("update-card-") + row.name + ".png").c_str());
     }
     EXPECT_EQ(bridge.applies, 1);
+}
+
+class SignedIn final : public HomeSession {
+public:
+    bool isSignedIn() const override { return true; }
+    std::optional<std::int64_t> sessionUserId() const override { return 4411; }
+    QCoro::Task<> updateStudent(Student) override { co_return; }
+};
+
+TEST(UpdateGatePolicy, AHomeReplyThatRequiresAnUpdateCoversTheScreensOneThatOffersItDoesNot) {
+    test::useAppLook();
+    test::TempFolder folder;
+    test::FakeTime time;
+    ServerClock serverClock{time};
+    test::FakeHomeApi api;
+    SignedIn session;
+    HomeController home{{
+        .api = api,
+        .session = session,
+        .openUserStore =
+            [&](std::int64_t id) { return openUserStore(AppPaths(folder.path()), id); },
+        .clock = time,
+        .serverClock = serverClock,
+        .scheduler = time,
+        .log = [](const std::string &, const std::string &) {},
+    }};
+    FakeUpdateBridge bridge{time};
+    EventLog log{time};
+    const ApiConfig config = ApiConfig::fromSetting("fixtures");
+    UpdateController update{{[] { return UpdateChannel::stable; }, config, log, bridge, time}};
+    AppServices services;
+    services.config = &config;
+    services.update = &update;
+    services.home = &home;
+    UpdateRequiredGate gate(services, new Screens);
+    gate.resize(1000, 680);
+    gate.show();
+
+    const auto answerWith = [&](AppPolicy app) {
+        HomeResponse reply;
+        reply.schema = 1;
+        reply.serverNow = test::FakeTime::kDefaultWallStart;
+        reply.student = {4411, "Lena", "Okafor"};
+        reply.app = std::move(app);
+        auto done = test::observe(home.refresh());
+        api.answer(api.calls.size() - 1, {false, std::move(reply), std::nullopt});
+        ASSERT_TRUE(qn::test::drainUntil([&] { return done->isSettled(); }));
+    };
+    answerWith(policy(AppUpdate::available, "A new version is out.", "https://quorlan.app/get"));
+    EXPECT_FALSE(gate.isCovering());
+    answerWith(policy(AppUpdate::required, "   ", "https://quorlan.app/get", "0.4.0"));
+    ASSERT_TRUE(gate.isCovering());
+    EXPECT_FALSE(gate.child()->isEnabled());
+    EXPECT_EQ(gate.card()->messageLabel()->text().toStdString(),
+              UpdateRequiredCard::kDefaultMessage);
+    EXPECT_TRUE(gate.card()->websiteButton()->isVisibleTo(gate.card()));
+    gate.grab().save(qn::test::testOutputPath(QStringLiteral("update-gate-policy.png")));
+    // While that reply is the current one; a later one that no longer
+    // requires it uncovers the screens.
+    answerWith(policy(AppUpdate::none));
+    EXPECT_FALSE(gate.isCovering());
+    EXPECT_TRUE(gate.child()->isEnabled());
+    test::await(home.clear());
 }
 
 } // namespace
