@@ -35,13 +35,14 @@ ShellPage::ShellPage(std::vector<QWidget *> children, double maxWidth, QMargins 
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("shell.page.content"));
-    content->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(padding);
     row->addStretch(0);
     row->addWidget(decorated ? new BoardFace(column_) : column_, 1);
     row->addStretch(0);
     setWidget(content);
+    // The scroll area fills its page by default; this one lets the frame show.
+    content->setAutoFillBackground(false);
 }
 
 void ShellPage::addChild(QWidget *child) {

@@ -43,6 +43,11 @@ inline constexpr QRgb kErrorLine = 0x40DC2626;
 // The dark box of tooltips and the scroll bar's faint thumb.
 inline constexpr QRgb kTooltipBox = 0xFF1E293B;
 inline constexpr QRgb kScrollThumb = 0x4D0F172A;
+// The brand panel: the deep end of its blue gradient, its soft circles and
+// its secondary text on blue.
+inline constexpr QRgb kBrandBlueDeep = 0xFF1B4A8F;
+inline constexpr QRgb kOnBrandFaint = 0x14FFFFFF;
+inline constexpr QRgb kOnBrandMuted = 0xD9FFFFFF;
 // Settled good news (everything sent) and a gentle warning (work waiting).
 inline constexpr QRgb kSuccessGreen = 0xFF16A34A;
 inline constexpr QRgb kWarningAmber = 0xFFD97706;
