@@ -48,5 +48,8 @@ inline constexpr QRgb kScrollThumb = 0x4D0F172A;
 inline constexpr QRgb kBrandBlueDeep = 0xFF1B4A8F;
 inline constexpr QRgb kOnBrandFaint = 0x14FFFFFF;
 inline constexpr QRgb kOnBrandMuted = 0xD9FFFFFF;
+// Settled good news (everything sent) and a gentle warning (work waiting).
+inline constexpr QRgb kSuccessGreen = 0xFF16A34A;
+inline constexpr QRgb kWarningAmber = 0xFFD97706;
 
 } // namespace quorlan::palette
