@@ -1,0 +1,112 @@
+#include "features/home_screen/midterms_page.h"
+
+#include "core/async/detached.h"
+#include "core/diagnostics/event_log.h"
+#include "features/home/home_controller.h"
+#include "features/home_screen/home_banners.h"
+#include "features/home_screen/home_no_data.h"
+#include "features/home_screen/midterm_section.h"
+#include "features/services/app_services.h"
+#include "uikit/controls/page_heading.h"
+#include "uikit/theme/app_text.h"
+#include "uikit/theme/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quorlan {
+
+MidtermsPage::MidtermsPage(AppServices &services, QWidget *updateCard, const HomeScreenStyle &style,
+                           QWidget *parent)
+    : QWidget(parent)
+    , services_(services) {
+    setObjectName(QStringLiteral("home.midterms"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("home.midterms.scroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
+
+    // The column stays centred and at most the page width wide.
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(style.pagePadding);
+    auto *column = new QWidget;
+    column->setMaximumWidth(style.pageWidth);
+    centre->addStretch(0);
+    centre->addWidget(column, 1);
+    centre->addStretch(0);
+    scroll_->setWidget(canvas);
+    scroll_->viewport()->setAutoFillBackground(false);
+
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto retry = [this] { refresh(); };
+    banners_ = new HomeBanners(*services_.home, updateCard, retry, style);
+    stack->addWidget(banners_);
+    stack->addSpacing(style.bannerGap);
+    stack->addWidget(
+        new PageHeading(QStringLiteral("MIDTERM"), QStringLiteral("Midterms"), style.heading));
+    stack->addSpacing(style.headingGap);
+    auto *intro = new StyledLabel(
+        QStringLiteral("Each runs locked down — the app closes everything else until you finish."),
+        AppText::bodyMuted());
+    intro->setWordWrap(true);
+    stack->addWidget(intro);
+    stack->addSpacing(style.introGap);
+    noData_ = new HomeNoData(*services_.home, style.midtermPlaceholders, retry, style);
+    stack->addWidget(noData_);
+
+    MidtermRowCard::Actions actions{
+        .start =
+            [this](const MidtermRow &row) {
+                if (services_.launchExam) {
+                    ExamRequest request = MidtermExamRequest{row};
+                    run(services_.launchExam(this, std::move(request)));
+                }
+            },
+        .openResult =
+            [this](const MidtermRow &row) {
+                if (services_.openMidtermResult)
+                    run(services_.openMidtermResult(this, row));
+            },
+    };
+    section_ = new MidtermSection(
+        {*services_.serverClock, *services_.scheduler, retry, std::move(actions)});
+    stack->addWidget(section_);
+    stack->addStretch(1);
+
+    connect(services_.home, &HomeController::changed, this, &MidtermsPage::follow);
+    follow();
+}
+
+void MidtermsPage::follow() {
+    const HomeController &home = *services_.home;
+    const bool held = home.home().has_value();
+    noData_->setVisible(!held);
+    section_->setVisible(held);
+    section_->setOffline(home.problem() == HomeProblem::offline);
+    if (held && home.home()->midterms != section_->rows())
+        section_->setRows(home.home()->midterms);
+}
+
+void MidtermsPage::refresh() {
+    run(services_.home->refresh());
+}
+
+void MidtermsPage::run(QCoro::Task<> task) {
+    EventLog *log = services_.log;
+    startDetached(std::move(task), [log](std::exception_ptr failure) {
+        if (log)
+            log->add("home", describeFailure(failure));
+    });
+}
+
+} // namespace quorlan
