@@ -19,7 +19,8 @@ HomeBanners::HomeBanners(HomeController &home, QWidget *updateCard, std::functio
     , updateCard_(updateCard) {
     setObjectName(QStringLiteral("home.banners"));
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
+    // The gap under the banners goes with them when none shows.
+    column_->setContentsMargins(0, 0, 0, style.bannerGap);
     column_->setSpacing(style.bannerGap);
     if (updateCard_)
         column_->addWidget(updateCard_);
@@ -68,6 +69,7 @@ void HomeBanners::follow() {
             problem_->setObjectName(QStringLiteral("home.banner.problem"));
             problem_->actionButton()->setObjectName(QStringLiteral("home.banner.retry"));
             column_->addWidget(problem_);
+            problem_->show();
         }
     }
     if (problem_)

@@ -56,6 +56,7 @@ void HomeNoData::follow() {
             panel_->actionButton()->setObjectName(QStringLiteral("home.noData.retry"));
             panel_->actionButton()->setBusyLabel(QStringLiteral("Trying again…"));
             layout()->addWidget(panel_);
+            panel_->show();
         }
         skeleton_->setVisible(shown_ == Shown::loading);
     }

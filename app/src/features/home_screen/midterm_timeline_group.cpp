@@ -98,8 +98,10 @@ void MidtermTimelineGroup::setRows(const std::vector<MidtermRow> &rows, bool off
         gone->hide();
         gone->deleteLater();
     }
-    for (std::size_t i = 0; i < kept.size(); ++i)
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         cardColumn_->insertWidget(static_cast<int>(i), kept[i]);
+        kept[i]->show();
+    }
     cards_ = std::move(kept);
 
     const QString count = QString::number(cards_.size());

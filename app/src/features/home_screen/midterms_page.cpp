@@ -7,13 +7,13 @@
 #include "features/home_screen/home_no_data.h"
 #include "features/home_screen/midterm_section.h"
 #include "features/services/app_services.h"
+#include "features/shell/shell_page.h"
 #include "uikit/controls/page_heading.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorlan {
@@ -23,27 +23,12 @@ MidtermsPage::MidtermsPage(AppServices &services, QWidget *updateCard, const Hom
     : QWidget(parent)
     , services_(services) {
     setObjectName(QStringLiteral("home.midterms"));
+    auto *column = new QWidget;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setObjectName(QStringLiteral("home.midterms.scroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll_);
-
-    // The column stays centred and at most the page width wide.
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(style.pagePadding);
-    auto *column = new QWidget;
-    column->setMaximumWidth(style.pageWidth);
-    centre->addStretch(0);
-    centre->addWidget(column, 1);
-    centre->addStretch(0);
-    scroll_->setWidget(canvas);
-    scroll_->viewport()->setAutoFillBackground(false);
+    page_ = new ShellPage({column}, style.pageWidth, style.pagePadding, true);
+    page_->setObjectName(QStringLiteral("home.midterms.scroll"));
+    outer->addWidget(page_);
 
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +36,6 @@ MidtermsPage::MidtermsPage(AppServices &services, QWidget *updateCard, const Hom
     auto retry = [this] { refresh(); };
     banners_ = new HomeBanners(*services_.home, updateCard, retry, style);
     stack->addWidget(banners_);
-    stack->addSpacing(style.bannerGap);
     stack->addWidget(
         new PageHeading(QStringLiteral("MIDTERM"), QStringLiteral("Midterms"), style.heading));
     stack->addSpacing(style.headingGap);

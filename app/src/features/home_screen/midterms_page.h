@@ -5,14 +5,13 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-class QScrollArea;
-
 namespace quorlan {
 
 struct AppServices;
 class HomeBanners;
 class HomeNoData;
 class MidtermSection;
+class ShellPage;
 
 // The midterms section of the home screen: the banners, the heading and,
 // once a home reply is held, the midterm section (the placeholders or the
@@ -33,7 +32,8 @@ public:
     HomeBanners *banners() const { return banners_; }
     HomeNoData *noData() const { return noData_; }
     MidtermSection *section() const { return section_; }
-    QScrollArea *scrollArea() const { return scroll_; }
+    // The page's scroll view; its position lives as long as the page.
+    ShellPage *shellPage() const { return page_; }
 
 private:
     void follow();
@@ -41,7 +41,7 @@ private:
     void run(QCoro::Task<> task);
 
     AppServices &services_;
-    QScrollArea *scroll_;
+    ShellPage *page_;
     HomeBanners *banners_;
     HomeNoData *noData_;
     MidtermSection *section_;
