@@ -43,6 +43,9 @@ inline constexpr QRgb kErrorLine = 0x40DC2626;
 // The dark box of tooltips and the scroll bar's faint thumb.
 inline constexpr QRgb kTooltipBox = 0xFF1E293B;
 inline constexpr QRgb kScrollThumb = 0x4D0F172A;
+// Settled good news (everything sent) and a gentle warning (work waiting).
+inline constexpr QRgb kSuccessGreen = 0xFF16A34A;
+inline constexpr QRgb kWarningAmber = 0xFFD97706;
 
 // Status greens, ambers, blues and reds of badges and pills.
 inline constexpr QRgb kSuccessDeep = 0xFF0B7A4F;
