@@ -5,25 +5,28 @@
 #include "uikit/controls/notice_banner.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLocale>
 #include <QVBoxLayout>
 #include <chrono>
 
 namespace quorlan {
 
-HomeBanners::HomeBanners(HomeController &home, QWidget *updateCard, std::function<void()> retry,
+HomeBanners::HomeBanners(HomeController &home, QWidget *updateBanner, std::function<void()> retry,
                          const HomeScreenStyle &style, QWidget *parent)
     : QWidget(parent)
     , home_(home)
     , retry_(std::move(retry))
-    , updateCard_(updateCard) {
+    , updateBanner_(updateBanner) {
     setObjectName(QStringLiteral("home.banners"));
     column_ = new QVBoxLayout(this);
     // The gap under the banners goes with them when none shows.
     column_->setContentsMargins(0, 0, 0, style.bannerGap);
     column_->setSpacing(style.bannerGap);
-    if (updateCard_)
-        column_->addWidget(updateCard_);
+    if (updateBanner_) {
+        column_->addWidget(updateBanner_);
+        updateBanner_->installEventFilter(this);
+    }
     connect(&home_, &HomeController::changed, this, &HomeBanners::follow);
     follow();
 }
@@ -74,7 +77,19 @@ void HomeBanners::follow() {
     }
     if (problem_)
         problem_->actionButton()->setBusy(home_.refreshing());
-    setVisible(updateCard_ || problem_);
+    showWhenSaying();
+}
+
+bool HomeBanners::eventFilter(QObject *watched, QEvent *event) {
+    // The update banner shows and hides itself as the updater moves on.
+    if (watched == updateBanner_ &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        showWhenSaying();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeBanners::showWhenSaying() {
+    setVisible((updateBanner_ && !updateBanner_->isHidden()) || problem_);
 }
 
 } // namespace quorlan

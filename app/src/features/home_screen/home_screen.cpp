@@ -6,6 +6,7 @@
 #include "features/services/app_services.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_controller.h"
+#include "features/update/update_controller.h"
 
 #include <QPointer>
 #include <QShortcut>
@@ -43,8 +44,7 @@ HomeScreen::HomeScreen(AppServices &services, HomeSections sections, QWidget *pa
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("home.pages"));
     pastPapers_ = makePage(sections_.pastPapers, services_, "home.pastPapers.empty");
-    QWidget *updateCard = sections_.updateCard ? sections_.updateCard(services_, nullptr) : nullptr;
-    midterms_ = new MidtermsPage(services_, updateCard);
+    midterms_ = new MidtermsPage(services_);
     pages_->insertWidget(kPastPapersIndex, pastPapers_);
     pages_->insertWidget(kMidtermsIndex, midterms_);
     pages_->insertWidget(kSettingsIndex, makePage({}, services_, "home.settings.empty"));
@@ -68,8 +68,8 @@ HomeScreen::HomeScreen(AppServices &services, HomeSections sections, QWidget *pa
     showSection();
 
     services_.home->setScreenActive(true);
-    if (sections_.shownChanged)
-        sections_.shownChanged(true);
+    if (services_.update)
+        services_.update->startAutoCheck();
     land();
 }
 
@@ -77,8 +77,8 @@ HomeScreen::~HomeScreen() {
     disconnect(services_.home, nullptr, this, nullptr);
     disconnect(services_.shell, nullptr, this, nullptr);
     services_.home->setScreenActive(false);
-    if (sections_.shownChanged)
-        sections_.shownChanged(false);
+    if (services_.update)
+        services_.update->stopAutoCheck();
 }
 
 void HomeScreen::showEvent(QShowEvent *event) {

@@ -18,7 +18,9 @@ class MidtermsPage;
 // shell controller says. While it exists the home reply is polled when a
 // midterm is live, and the first reply it sees decides the landing section.
 // Ctrl+F (or Meta+F) anywhere opens the past papers at the search box.
-// Uses from the services: home, shell, scheduler, and what its pages use.
+// While it exists the update check also runs (every six hours).
+// Uses from the services: home, shell, scheduler, update (optional), and
+// what its pages use.
 class HomeScreen : public QWidget {
     Q_OBJECT
 

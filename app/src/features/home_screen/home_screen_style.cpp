@@ -16,6 +16,7 @@ const HomeScreenStyle &HomeScreenStyle::standard() {
         .placeholderGap = 12,
         .placeholderRadius = 18,
         .placeholder = palette::kPlaceholder,
+        .updateIcon = {57464}, // circle-arrow-down
     };
     return style;
 }

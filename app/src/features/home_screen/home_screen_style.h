@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/controls/page_heading.h"
+#include "uikit/theme/lucide_icon.h"
 
 #include <QMargins>
 #include <QRgb>
@@ -21,6 +22,7 @@ struct HomeScreenStyle {
     int placeholderGap;
     double placeholderRadius;
     QRgb placeholder;
+    LucideIcon updateIcon;
 
     static const HomeScreenStyle &standard();
 };

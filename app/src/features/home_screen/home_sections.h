@@ -17,14 +17,9 @@ struct HomeSections {
     PageFactory pastPapers;
     // The settings: made each time Settings opens, dropped when it closes.
     PageFactory settings;
-    // The update card shown over the midterms page.
-    PageFactory updateCard;
     // Scrolls the library's search box into view and gives it the keyboard
     // focus; given the library page.
     std::function<void(QWidget *pastPapersPage)> focusSearch;
-    // Told true when the home screen appears and false when it goes: the
-    // update check runs while it shows.
-    std::function<void(bool shown)> shownChanged;
 };
 
 } // namespace quorlan

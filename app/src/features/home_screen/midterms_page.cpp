@@ -6,8 +6,10 @@
 #include "features/home_screen/home_banners.h"
 #include "features/home_screen/home_no_data.h"
 #include "features/home_screen/midterm_section.h"
+#include "features/home_screen/update_banner.h"
 #include "features/services/app_services.h"
 #include "features/shell/shell_page.h"
+#include "features/update/update_controller.h"
 #include "uikit/controls/page_heading.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
@@ -18,8 +20,7 @@
 
 namespace quorlan {
 
-MidtermsPage::MidtermsPage(AppServices &services, QWidget *updateCard, const HomeScreenStyle &style,
-                           QWidget *parent)
+MidtermsPage::MidtermsPage(AppServices &services, const HomeScreenStyle &style, QWidget *parent)
     : QWidget(parent)
     , services_(services) {
     setObjectName(QStringLiteral("home.midterms"));
@@ -34,7 +35,18 @@ MidtermsPage::MidtermsPage(AppServices &services, QWidget *updateCard, const Hom
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     auto retry = [this] { refresh(); };
-    banners_ = new HomeBanners(*services_.home, updateCard, retry, style);
+    if (services_.update) {
+        UpdateController *update = services_.update;
+        updateBanner_ = new UpdateBanner(
+            *update, *services_.home,
+            {
+                .checkNow = [this, update] { run(update->checkForUpdates()); },
+                .restart = [update] { update->restartToUpdate(); },
+                .openWebsite = [this](QUrl address) { openWebsite(std::move(address)); },
+            },
+            style);
+    }
+    banners_ = new HomeBanners(*services_.home, updateBanner_, retry, style);
     stack->addWidget(banners_);
     stack->addWidget(
         new PageHeading(QStringLiteral("MIDTERM"), QStringLiteral("Midterms"), style.heading));
@@ -81,11 +93,16 @@ void MidtermsPage::follow() {
         section_->setRows(home.home()->midterms);
 }
 
+void MidtermsPage::openWebsite(QUrl address) {
+    if (services_.openExternal)
+        run(services_.openExternal(std::move(address)));
+}
+
 void MidtermsPage::refresh() {
     run(services_.home->refresh());
 }
 
-void MidtermsPage::run(QCoro::Task<> task) {
+template <typename T> void MidtermsPage::run(QCoro::Task<T> task) {
     EventLog *log = services_.log;
     startDetached(std::move(task), [log](std::exception_ptr failure) {
         if (log)

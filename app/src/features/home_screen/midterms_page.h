@@ -2,6 +2,7 @@
 
 #include "features/home_screen/home_screen_style.h"
 
+#include <QUrl>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -12,6 +13,7 @@ class HomeBanners;
 class HomeNoData;
 class MidtermSection;
 class ShellPage;
+class UpdateBanner;
 
 // The midterms section of the home screen: the banners, the heading and,
 // once a home reply is held, the midterm section (the placeholders or the
@@ -19,17 +21,18 @@ class ShellPage;
 // while other sections show, so its tab, scroll position and refreshed
 // midterms survive a section change.
 // Uses from the services: home, serverClock, scheduler, launchExam,
-// openMidtermResult, log.
+// openMidtermResult, log, and for the update banner (shown only with an
+// update controller) update and openExternal.
 class MidtermsPage : public QWidget {
     Q_OBJECT
 
 public:
-    // `updateCard` may be null; the page takes it over.
-    MidtermsPage(AppServices &services, QWidget *updateCard,
-                 const HomeScreenStyle &style = HomeScreenStyle::standard(),
+    MidtermsPage(AppServices &services, const HomeScreenStyle &style = HomeScreenStyle::standard(),
                  QWidget *parent = nullptr);
 
     HomeBanners *banners() const { return banners_; }
+    // Null without an update controller.
+    UpdateBanner *updateBanner() const { return updateBanner_; }
     HomeNoData *noData() const { return noData_; }
     MidtermSection *section() const { return section_; }
     // The page's scroll view; its position lives as long as the page.
@@ -38,11 +41,14 @@ public:
 private:
     void follow();
     void refresh();
-    void run(QCoro::Task<> task);
+    void openWebsite(QUrl address);
+    // Lets the task run on; a failure goes to the event log.
+    template <typename T> void run(QCoro::Task<T> task);
 
     AppServices &services_;
     ShellPage *page_;
     HomeBanners *banners_;
+    UpdateBanner *updateBanner_ = nullptr;
     HomeNoData *noData_;
     MidtermSection *section_;
 };

@@ -19,6 +19,12 @@ inline HomeResponse fixtureHome() {
     return HomeResponse::fromJson(JsonReader::of(document));
 }
 
+// The same reply with a policy that offers a newer version.
+inline HomeResponse fixtureHomeWithUpdate() {
+    const Json document = loadFixture("home.response.update_available.json");
+    return HomeResponse::fromJson(JsonReader::of(document));
+}
+
 inline MidtermRow fixtureMidterm(std::int64_t midtermId) {
     const HomeResponse home = fixtureHome();
     return *std::find_if(home.midterms.begin(), home.midterms.end(),

@@ -9,7 +9,9 @@
 #include "uikit/controls/segmented_filter.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
+#include "updater.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTest>
 #include <functional>
@@ -49,7 +51,6 @@ protected:
             return page;
         };
         sections.focusSearch = [this](QWidget *page) { searchFocusedOn.push_back(page); };
-        sections.shownChanged = [this](bool shown) { shownCalls.push_back(shown); };
     }
 
     void open() {
@@ -60,6 +61,15 @@ protected:
         ASSERT_TRUE(qn::test::drainUntil([this] { return screen->isActiveWindow(); }));
     }
 
+    // The shortcut as a student types it: to whatever holds the focus in the
+    // active window.
+    void press(Qt::KeyboardModifier modifier) {
+        screen->activateWindow();
+        ASSERT_TRUE(qn::test::drainUntil([this] { return screen->isActiveWindow(); }));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : screen.get();
+        QTest::keyClick(target, Qt::Key_F, modifier);
+    }
+
     int shownIndex() const { return screen->pages()->currentIndex(); }
 
     test::HomeServices s;
@@ -67,7 +77,6 @@ protected:
     int libraryPagesMade = 0;
     int settingsPagesMade = 0;
     std::vector<QWidget *> searchFocusedOn;
-    std::vector<bool> shownCalls;
     std::unique_ptr<HomeScreen> screen;
 };
 
@@ -120,9 +129,14 @@ TEST_F(HomeScreenTest, TheFirstReplyItSeesDecidesTheLandingOnce) {
 }
 
 TEST_F(HomeScreenTest, WhileItExistsTheHomeScreenIsActiveAndTheLiveMidtermIsPolled) {
+    test::Updater updater(s.time);
+    updater.bridge.info = {false, std::nullopt};
+    s.services.update = &updater.update;
     open();
     EXPECT_TRUE(s.home.screenActive());
-    EXPECT_EQ(shownCalls, std::vector<bool>{true});
+    EXPECT_TRUE(updater.update.autoCheckRunning());
+    s.time.advance(test::FakeUpdateBridge::kCheckTime);
+    EXPECT_EQ(updater.bridge.checks, 1) << "the update check runs at once";
     s.answer(test::fixtureHome()); // midterm 15 waits for its start: live
     const std::size_t fetches = s.api.calls.size();
     s.time.advance(30s);
@@ -132,7 +146,7 @@ TEST_F(HomeScreenTest, WhileItExistsTheHomeScreenIsActiveAndTheLiveMidtermIsPoll
 
     screen.reset();
     EXPECT_FALSE(s.home.screenActive());
-    EXPECT_EQ(shownCalls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(updater.update.autoCheckRunning());
     EXPECT_EQ(s.time.pendingTimers(), 0u) << "no poll and no ticker once it is gone";
 }
 
@@ -172,8 +186,7 @@ TEST_F(HomeScreenTest, CtrlFOpensThePastPapersAtTheSearchBoxAsTheStudentsChoice)
         SCOPED_TRACE(modifier == Qt::ControlModifier ? "Ctrl+F" : "Meta+F");
         s.shell.select(ShellSection::settings);
         searchFocusedOn.clear();
-        QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_F,
-                        modifier);
+        press(modifier);
         EXPECT_EQ(s.shell.section(), ShellSection::pastPapers);
         EXPECT_TRUE(s.shell.userChose());
         EXPECT_TRUE(searchFocusedOn.empty()) << "the search takes the focus on the next turn";
@@ -192,8 +205,7 @@ TEST_F(HomeScreenTest, EmptySectionFactoriesLeaveEmptyPages) {
     EXPECT_EQ(screen->pastPapersPage()->objectName(), QStringLiteral("home.pastPapers.empty"));
     s.shell.select(ShellSection::settings);
     EXPECT_EQ(screen->settingsPage()->objectName(), QStringLiteral("home.settings.empty"));
-    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_F,
-                    Qt::ControlModifier);
+    press(Qt::ControlModifier);
     s.time.advance(0s);
     EXPECT_EQ(s.shell.section(), ShellSection::pastPapers);
 }

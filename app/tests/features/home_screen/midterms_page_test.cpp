@@ -96,7 +96,7 @@ TEST(MidtermsPage, ShowsTheHomeControllersStateInItsBannersPanelAndSection) {
         test::paintAsPage(window);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *page = new MidtermsPage(s.services, nullptr);
+        auto *page = new MidtermsPage(s.services);
         layout->addWidget(page);
         window.resize(1000, 760);
         window.show();
@@ -128,7 +128,7 @@ TEST(MidtermsPage, ShowsTheHomeControllersStateInItsBannersPanelAndSection) {
 TEST(MidtermsPage, TryAgainRefreshesOnceAndReadsTryingAgainWhileItRuns) {
     test::applyAppLooks();
     test::HomeServices s;
-    MidtermsPage page(s.services, nullptr);
+    MidtermsPage page(s.services);
     page.resize(1000, 760);
     page.show();
     s.fail(NetworkError(NetworkError::kNoConnection));
@@ -153,7 +153,7 @@ TEST(MidtermsPage, TryAgainRefreshesOnceAndReadsTryingAgainWhileItRuns) {
 TEST(MidtermsPage, OfflineDisablesStartAndTheNextReplyEnablesItAgain) {
     test::applyAppLooks();
     test::HomeServices s;
-    MidtermsPage page(s.services, nullptr);
+    MidtermsPage page(s.services);
     s.answer(test::fixtureHome());
     MidtermRowCard *card = page.section()->card(14);
     ASSERT_NE(card, nullptr);
@@ -180,7 +180,7 @@ TEST(MidtermsPage, StartAndResultGoThroughTheSharedRoutes) {
         results.push_back(*row.attemptId);
         co_return;
     };
-    MidtermsPage page(s.services, nullptr);
+    MidtermsPage page(s.services);
     page.resize(1000, 760);
     page.show();
     s.answer(test::fixtureHome());
