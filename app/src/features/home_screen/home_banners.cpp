@@ -1,6 +1,10 @@
 #include "features/home_screen/home_banners.h"
 
 #include "features/home/home_controller.h"
+#include "features/home_screen/home_tasks.h"
+#include "features/home_screen/update_banner.h"
+#include "features/services/app_services.h"
+#include "features/update/update_controller.h"
 #include "uikit/controls/app_button.h"
 #include "uikit/controls/notice_banner.h"
 
@@ -12,8 +16,8 @@
 
 namespace quorlan {
 
-HomeBanners::HomeBanners(HomeController &home, QWidget *updateBanner, std::function<void()> retry,
-                         const HomeScreenStyle &style, QWidget *parent)
+HomeBanners::HomeBanners(HomeController &home, UpdateBanner *updateBanner,
+                         std::function<void()> retry, const HomeScreenStyle &style, QWidget *parent)
     : QWidget(parent)
     , home_(home)
     , retry_(std::move(retry))
@@ -29,6 +33,29 @@ HomeBanners::HomeBanners(HomeController &home, QWidget *updateBanner, std::funct
     }
     connect(&home_, &HomeController::changed, this, &HomeBanners::follow);
     follow();
+}
+
+HomeBanners *HomeBanners::create(AppServices &services, const HomeScreenStyle &style) {
+    HomeController *home = services.home;
+    EventLog *log = services.log;
+    UpdateBanner *updateBanner = nullptr;
+    if (UpdateController *update = services.update) {
+        auto openExternal = services.openExternal;
+        updateBanner = new UpdateBanner(
+            *update, *home,
+            {
+                .checkNow = [update, log] { runFromHome(log, update->checkForUpdates()); },
+                .restart = [update] { update->restartToUpdate(); },
+                .openWebsite =
+                    [openExternal, log](QUrl address) {
+                        if (openExternal)
+                            runFromHome(log, openExternal(std::move(address)));
+                    },
+            },
+            style);
+    }
+    return new HomeBanners(
+        *home, updateBanner, [home, log] { runFromHome(log, home->refresh()); }, style);
 }
 
 QString HomeBanners::offlineTitle(const HomeController &home) {

@@ -12,6 +12,8 @@ namespace quorlan {
 
 class HomeController;
 class NoticeBanner;
+class UpdateBanner;
+struct AppServices;
 
 // The banners on top of a home page: the update banner and, while a reply is held, why the last
 // refresh failed: offline with the time of the last fetch, or a backend problem, each with "Try
@@ -21,11 +23,16 @@ class HomeBanners : public QWidget {
 
 public:
     // `updateBanner` may be null; the banners take it over.
-    HomeBanners(HomeController &home, QWidget *updateBanner, std::function<void()> retry,
+    HomeBanners(HomeController &home, UpdateBanner *updateBanner, std::function<void()> retry,
                 const HomeScreenStyle &style = HomeScreenStyle::standard(),
                 QWidget *parent = nullptr);
 
-    QWidget *updateBanner() const { return updateBanner_; }
+    // The update banner and "Try again" over the service set; the update
+    // banner only with an update controller. For every home page.
+    static HomeBanners *create(AppServices &services,
+                               const HomeScreenStyle &style = HomeScreenStyle::standard());
+
+    UpdateBanner *updateBanner() const { return updateBanner_; }
     // Null while nothing is wrong or no reply is held.
     NoticeBanner *problemBanner() const { return problem_; }
 
@@ -42,7 +49,7 @@ private:
     HomeController &home_;
     std::function<void()> retry_;
     QVBoxLayout *column_;
-    QWidget *updateBanner_;
+    UpdateBanner *updateBanner_;
     NoticeBanner *problem_ = nullptr;
     QString shownKey_;
 };

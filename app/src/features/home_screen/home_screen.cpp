@@ -2,6 +2,7 @@
 
 #include "core/clock/timer_scheduler.h"
 #include "features/home/home_controller.h"
+#include "features/home_screen/home_banners.h"
 #include "features/home_screen/midterms_page.h"
 #include "features/services/app_services.h"
 #include "features/shell/app_shell.h"
@@ -44,6 +45,8 @@ HomeScreen::HomeScreen(AppServices &services, HomeSections sections, QWidget *pa
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("home.pages"));
     pastPapers_ = makePage(sections_.pastPapers, services_, "home.pastPapers.empty");
+    if (sections_.pastPapers && sections_.placeBanners)
+        sections_.placeBanners(pastPapers_, HomeBanners::create(services_));
     midterms_ = new MidtermsPage(services_);
     pages_->insertWidget(kPastPapersIndex, pastPapers_);
     pages_->insertWidget(kMidtermsIndex, midterms_);

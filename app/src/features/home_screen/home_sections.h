@@ -17,6 +17,9 @@ struct HomeSections {
     PageFactory pastPapers;
     // The settings: made each time Settings opens, dropped when it closes.
     PageFactory settings;
+    // Puts the home banners (the update banner, and why the last refresh
+    // failed) at the top of the library page; given the page and the banners.
+    std::function<void(QWidget *pastPapersPage, QWidget *banners)> placeBanners;
     // Scrolls the library's search box into view and gives it the keyboard
     // focus; given the library page.
     std::function<void(QWidget *pastPapersPage)> focusSearch;

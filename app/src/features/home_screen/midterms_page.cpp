@@ -1,10 +1,9 @@
 #include "features/home_screen/midterms_page.h"
 
-#include "core/async/detached.h"
-#include "core/diagnostics/event_log.h"
 #include "features/home/home_controller.h"
 #include "features/home_screen/home_banners.h"
 #include "features/home_screen/home_no_data.h"
+#include "features/home_screen/home_tasks.h"
 #include "features/home_screen/midterm_section.h"
 #include "features/home_screen/update_banner.h"
 #include "features/services/app_services.h"
@@ -35,18 +34,7 @@ MidtermsPage::MidtermsPage(AppServices &services, const HomeScreenStyle &style, 
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     auto retry = [this] { refresh(); };
-    if (services_.update) {
-        UpdateController *update = services_.update;
-        updateBanner_ = new UpdateBanner(
-            *update, *services_.home,
-            {
-                .checkNow = [this, update] { run(update->checkForUpdates()); },
-                .restart = [update] { update->restartToUpdate(); },
-                .openWebsite = [this](QUrl address) { openWebsite(std::move(address)); },
-            },
-            style);
-    }
-    banners_ = new HomeBanners(*services_.home, updateBanner_, retry, style);
+    banners_ = HomeBanners::create(services_, style);
     stack->addWidget(banners_);
     stack->addWidget(
         new PageHeading(QStringLiteral("MIDTERM"), QStringLiteral("Midterms"), style.heading));
@@ -93,9 +81,8 @@ void MidtermsPage::follow() {
         section_->setRows(home.home()->midterms);
 }
 
-void MidtermsPage::openWebsite(QUrl address) {
-    if (services_.openExternal)
-        run(services_.openExternal(std::move(address)));
+UpdateBanner *MidtermsPage::updateBanner() const {
+    return banners_->updateBanner();
 }
 
 void MidtermsPage::refresh() {
@@ -103,11 +90,7 @@ void MidtermsPage::refresh() {
 }
 
 template <typename T> void MidtermsPage::run(QCoro::Task<T> task) {
-    EventLog *log = services_.log;
-    startDetached(std::move(task), [log](std::exception_ptr failure) {
-        if (log)
-            log->add("home", describeFailure(failure));
-    });
+    runFromHome(services_.log, std::move(task));
 }
 
 } // namespace quorlan

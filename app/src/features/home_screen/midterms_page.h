@@ -32,7 +32,7 @@ public:
 
     HomeBanners *banners() const { return banners_; }
     // Null without an update controller.
-    UpdateBanner *updateBanner() const { return updateBanner_; }
+    UpdateBanner *updateBanner() const;
     HomeNoData *noData() const { return noData_; }
     MidtermSection *section() const { return section_; }
     // The page's scroll view; its position lives as long as the page.
@@ -41,14 +41,12 @@ public:
 private:
     void follow();
     void refresh();
-    void openWebsite(QUrl address);
     // Lets the task run on; a failure goes to the event log.
     template <typename T> void run(QCoro::Task<T> task);
 
     AppServices &services_;
     ShellPage *page_;
     HomeBanners *banners_;
-    UpdateBanner *updateBanner_ = nullptr;
     HomeNoData *noData_;
     MidtermSection *section_;
 };

@@ -1,3 +1,4 @@
+#include "features/home_screen/home_banners.h"
 #include "features/home_screen/home_screen.h"
 #include "features/home_screen/midterm_section.h"
 #include "features/home_screen/midterms_page.h"
@@ -196,6 +197,24 @@ TEST_F(HomeScreenTest, CtrlFOpensThePastPapersAtTheSearchBoxAsTheStudentsChoice)
     // The choice holds against a reply with a midterm available now.
     s.answer(test::fixtureHome());
     EXPECT_EQ(s.shell.section(), ShellSection::pastPapers);
+}
+
+TEST_F(HomeScreenTest, TheLibraryPageGetsBannersOfItsOwn) {
+    std::vector<std::pair<QWidget *, QWidget *>> placed;
+    sections.placeBanners = [&](QWidget *page, QWidget *banners) {
+        banners->setParent(page);
+        placed.emplace_back(page, banners);
+    };
+    open();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].first, screen->pastPapersPage());
+    auto *banners = qobject_cast<HomeBanners *>(placed[0].second);
+    ASSERT_NE(banners, nullptr);
+    EXPECT_NE(banners, screen->midtermsPage()->banners());
+    s.answer(nothingAvailable());
+    s.fail(NetworkError(NetworkError::kNoConnection));
+    ASSERT_NE(banners->problemBanner(), nullptr);
+    EXPECT_NE(screen->midtermsPage()->banners()->problemBanner(), nullptr);
 }
 
 TEST_F(HomeScreenTest, EmptySectionFactoriesLeaveEmptyPages) {
