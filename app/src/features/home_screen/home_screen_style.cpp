@@ -11,7 +11,7 @@ const HomeScreenStyle &HomeScreenStyle::standard() {
         .heading = {},
         .headingGap = 10,
         .introGap = 28,
-        .bannerGap = 16,
+        .bannerGap = 24,
         .midtermPlaceholders = {74, 74, 74},
         .placeholderGap = 12,
         .placeholderRadius = 18,
