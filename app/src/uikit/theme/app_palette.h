@@ -52,4 +52,16 @@ inline constexpr QRgb kOnBrandMuted = 0xD9FFFFFF;
 inline constexpr QRgb kSuccessGreen = 0xFF16A34A;
 inline constexpr QRgb kWarningAmber = 0xFFD97706;
 
+// Status greens, ambers, blues and reds of badges and pills.
+inline constexpr QRgb kSuccessDeep = 0xFF0B7A4F;
+inline constexpr QRgb kSuccessPale = 0xFFDCF2E3;
+inline constexpr QRgb kBrandBlueDeep = 0xFF21539E;
+inline constexpr QRgb kBrandBluePale = 0xFFE7EFFB;
+inline constexpr QRgb kAmberDeep = 0xFFB45309;
+inline constexpr QRgb kAmberPale = 0xFFFEF3E2;
+inline constexpr QRgb kErrorBlush = 0xFFFDEAEA;
+inline constexpr QRgb kErrorMist = 0xFFFDF2F2;
+// The blocks that stand in for content still loading.
+inline constexpr QRgb kPlaceholder = 0xFFE9EEF5;
+
 } // namespace quorlan::palette
