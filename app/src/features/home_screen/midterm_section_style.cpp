@@ -30,7 +30,7 @@ const MidtermSectionStyle::KindLook &MidtermSectionStyle::of(MidtermCardKind kin
 const MidtermSectionStyle &MidtermSectionStyle::standard() {
     static const MidtermSectionStyle style{
         .available = {palette::kBrandBlue,
-                      {palette::kBrandBlueDeep, palette::kBrandBluePale},
+                      {palette::kStatusBlue, palette::kBrandBluePale},
                       {kGraduationCap}},
         .scheduled = {palette::kFaint, {palette::kMuted, palette::kHoverGrey}, {kCalendarClock}},
         .missed = {palette::kErrorDeep, {palette::kErrorDeep, palette::kErrorBlush}, {kCalendarX}},

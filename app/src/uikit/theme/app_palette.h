@@ -55,7 +55,7 @@ inline constexpr QRgb kWarningAmber = 0xFFD97706;
 // Status greens, ambers, blues and reds of badges and pills.
 inline constexpr QRgb kSuccessDeep = 0xFF0B7A4F;
 inline constexpr QRgb kSuccessPale = 0xFFDCF2E3;
-inline constexpr QRgb kBrandBlueDeep = 0xFF21539E;
+inline constexpr QRgb kStatusBlue = 0xFF21539E;
 inline constexpr QRgb kBrandBluePale = 0xFFE7EFFB;
 inline constexpr QRgb kAmberDeep = 0xFFB45309;
 inline constexpr QRgb kAmberPale = 0xFFFEF3E2;
