@@ -292,9 +292,14 @@ TEST_F(ExamEngineClockTest, ServerRepliesAnchorTheClockButLateOnesNeverMoveItBac
     EXPECT_TRUE(engine->applyServerAttempt(attempt(7, 60000), 12s, 12s, AnchorRule::pastpaper));
     EXPECT_EQ(engine->moduleClock()->deadline(), 62s);
 
+    // A reply about another module leaves this module's clock alone.
+    auto elsewhere = attempt(8, 1000);
+    elsewhere.module = ModuleRef{12, 2, 60000};
+    EXPECT_TRUE(engine->applyServerAttempt(elsewhere, 12s, 12s, AnchorRule::pastpaper));
+    EXPECT_EQ(engine->moduleClock()->deadline(), 62s);
     // No anchoring while the server's pause differs from the clock's.
     EXPECT_TRUE(
-        engine->applyServerAttempt(attempt(8, 1000, true), 12s, 12s, AnchorRule::pastpaper));
+        engine->applyServerAttempt(attempt(9, 1000, true), 12s, 12s, AnchorRule::pastpaper));
     EXPECT_EQ(engine->moduleClock()->deadline(), 62s);
     EXPECT_FALSE(engine->moduleClock()->isFrozen());
     // A settled attempt is adopted even when its version is older.
