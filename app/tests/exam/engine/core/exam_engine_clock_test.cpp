@@ -162,6 +162,16 @@ TEST_F(ExamEngineClockTest, TheDeadlineTimerAloneHandsInExactlyOnTime) {
     EXPECT_EQ(time.pendingTimers(), 0u);
 }
 
+TEST_F(ExamEngineClockTest, AModuleBegunAgainAfterItsTimeRanOutIsOpenAndTimedAgain) {
+    begin(10s, false);
+    advanceTo(10s);
+    EXPECT_FALSE(engine->canEdit());
+    engine->beginModule(kModule, ExamPhase::running, 5s);
+    EXPECT_TRUE(engine->canEdit());
+    advanceTo(15s);
+    EXPECT_EQ(timeUpAt, (std::vector<microseconds>{10s, 15s}));
+}
+
 TEST_F(ExamEngineClockTest, AnEarlyPlatformTimerWaitsAgainForWhatIsLeft) {
     EarlyTimers early(time);
     auto deps = this->deps();
