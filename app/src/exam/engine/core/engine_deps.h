@@ -9,6 +9,8 @@ class Clock;
 class ExamStore;
 class MonotonicClock;
 class NativeBridge;
+class PowerEvents;
+class TimerScheduler;
 class V1Api;
 
 // A random version-4 UUID in its usual text form.
@@ -24,7 +26,11 @@ struct EngineDeps {
     // the wall clock beside it.
     MonotonicClock &clock;
     Clock &wallClock;
+    // Timers on the monotonic line: the module clock's ticks and deadline.
+    TimerScheduler &timers;
     std::function<std::string()> newId = newUuidText;
+    // Suspend, resume and wall-clock changes, heard by every engine.
+    PowerEvents &powerEvents;
 };
 
 } // namespace quorlan

@@ -1,5 +1,6 @@
 #include "exam/engine/core/exam_engine.h"
 
+#include "channels/power_events.h"
 #include "core/async/failure.h"
 #include "core/clock/clock.h"
 #include "core/clock/monotonic_clock.h"
@@ -32,7 +33,10 @@ ExamEngine::ExamEngine(EngineDeps deps, ExamKind kind, std::string studentName, 
     , deps_(std::move(deps))
     , kind_(kind)
     , studentName_(std::move(studentName))
-    , writeQueue_([this](std::exception_ptr failure) { onWriteFailed(failure); }) {}
+    , writeQueue_([this](std::exception_ptr failure) { onWriteFailed(failure); }) {
+    powerSubscription_ = connect(&deps_.powerEvents, &PowerEvents::events, this,
+                                 [this](PowerEvent event) { onPower(event); });
+}
 
 ExamEngine::~ExamEngine() = default;
 
@@ -291,17 +295,25 @@ std::int64_t ExamEngine::acknowledgedSeq(std::int64_t moduleId) const {
 
 // --- The sitting's state ------------------------------------------------------------
 
-void ExamEngine::beginModule(std::int64_t moduleId, ExamPhase phase) {
+void ExamEngine::beginModule(std::int64_t moduleId, ExamPhase phase,
+                             std::chrono::microseconds remaining, bool frozen) {
     currentModuleId_ = moduleId;
     index_ = 0;
     eliminations_.clear();
     eliminatorOn_ = false;
+    closedModuleId_.reset();
     transition_.reset();
     phase_ = phase;
+    clock_.emplace(frozen, moduleId, deps_.clock.now(), remaining);
+    showRemaining();
+    armDeadline();
+    checkpoint(true);
     notifyChanged();
 }
 
 void ExamEngine::toTransition(std::int64_t fromNumber, std::int64_t toNumber) {
+    stopTimers();
+    clock_.reset();
     transition_ = ModuleTransition{fromNumber, toNumber, true};
     phase_ = isOnline_ ? ExamPhase::transition : ExamPhase::offlineWaiting;
     notifyChanged();
@@ -451,6 +463,8 @@ void ExamEngine::dispose() {
         return;
     disposed_ = true;
     guard_.invalidate();
+    stopTimers();
+    disconnect(powerSubscription_);
     closeFeeds();
 }
 

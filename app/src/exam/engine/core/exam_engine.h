@@ -1,12 +1,18 @@
 #pragma once
 
+#include "channels/power_event.h"
 #include "core/async/life_guard.h"
 #include "core/async/serial_queue.h"
+#include "core/clock/instant.h"
+#include "core/clock/timer_handle.h"
+#include "exam/engine/clock/module_clock.h"
 #include "exam/engine/core/engine_deps.h"
 #include "exam/engine/session/exam_session.h"
 #include "exam/engine/store/exam_store.h"
 #include "exam/engine/store/journal_entry.h"
 
+#include <QMetaObject>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -117,6 +123,19 @@ public:
     std::int64_t journalSeq() const { return journalSeq_; }
     bool isDisposed() const { return disposed_; }
 
+    // --- Module clock -------------------------------------------------------------
+    static constexpr std::chrono::milliseconds kTickInterval{250};
+    static constexpr std::chrono::seconds kCheckpointInterval{5};
+    // A wall clock that ran this much further than the monotonic one between
+    // two looks means the machine slept.
+    static constexpr std::chrono::seconds kSleepDriftThreshold{2};
+
+    // The module's time limit: its loaded content's, else the server's
+    // duration of its current module when that is this one, else zero.
+    std::chrono::microseconds timeLimitOf(std::int64_t moduleId) const;
+    // Null between modules.
+    const ModuleClock *moduleClock() const { return clock_ ? &*clock_ : nullptr; }
+
 protected:
     // Holds the engine's notifications back while it lives and then notifies
     // once if any was held, so a kind's step that changes several things is
@@ -141,6 +160,16 @@ protected:
     // A practice engine re-evaluates its lockdown before every notification
     // and after a problem is raised.
     virtual void reevaluateLockdown() {}
+    // The current module's time ran out while it was being worked on: a
+    // practice engine hands it in, a midterm runs its deadline step. Called
+    // once per module, inside the change that closes it.
+    virtual void onTimeUp() {}
+    // After sleep or a resume: the kind asks the server for its figure when
+    // its sync condition holds.
+    virtual void syncAfterWake() {}
+    // The deadline was re-armed or a server reply left it where it was: a
+    // midterm re-plans its syncs before the deadline.
+    virtual void replanDeadlineSyncs() {}
 
     const EngineDeps &deps() const { return deps_; }
 
@@ -164,9 +193,12 @@ protected:
 
     // --- The sitting's state; each change notifies once -------------------------------
     // Makes the module current in `phase` on its first question, with no
-    // eliminations, the eliminator off and no transition.
-    void beginModule(std::int64_t moduleId, ExamPhase phase);
-    // Ends the current module and shows the between-modules state.
+    // eliminations, the eliminator off, no transition, not closed, and a new
+    // clock with `remaining` (frozen when asked) whose deadline is armed. The
+    // caller starts the ticker.
+    void beginModule(std::int64_t moduleId, ExamPhase phase, std::chrono::microseconds remaining,
+                     bool frozen = false);
+    // Ends the current module's clock and shows the between-modules state.
     void toTransition(std::int64_t fromNumber, std::int64_t toNumber);
     void showPhase(ExamPhase phase);
     // The module's time ran out: it stays readable but no longer editable.
@@ -186,8 +218,47 @@ protected:
     void notifyChanged();
     void raiseProblem(EngineProblem problem);
 
+    // --- Module clock -------------------------------------------------------------
+    // The 250 ms ticker (started once) with a new sleep baseline, the
+    // deadline and one tick at once.
+    void startTicker();
+    void stopTimers();
+    // One exact one-shot timer for the clock's deadline; when it fires it
+    // checks the time again and, still early, waits for the rest.
+    void armDeadline();
+    // Shows the remaining time, writes a checkpoint when one is due and
+    // closes the module once its time is really up (once per module).
+    void onTick();
+    // Records the clock in the attempt row so a restart resumes the timer;
+    // at most one per 5 s unless forced.
+    void checkpoint(bool force = false);
+    // Adopts the server's attempt unless it is older than the one held, and
+    // re-anchors the clock on its timing. False when the reply was stale.
+    bool applyServerAttempt(AttemptLite attempt, std::chrono::microseconds sent,
+                            std::chrono::microseconds received, AnchorRule rule);
+    // The server's figure for a module whose clock already runs, as a
+    // practice bundle brings it.
+    void adoptServerTiming(const AttemptLite &attempt, std::chrono::microseconds sent,
+                           std::chrono::microseconds received);
+    // The next reply sent from now on takes the server's figure either way.
+    void forceNextAnchor();
+    // The first reply about the module takes the server's figure either way
+    // (a module begun without one).
+    void forceAnchorFor(std::int64_t moduleId);
+    // Pausing and resuming the clock; both re-arm the deadline and show the
+    // remaining time.
+    void freezeClock();
+    void resumeClock(std::optional<std::chrono::microseconds> remaining = std::nullopt);
+
 private:
     void onWriteFailed(std::exception_ptr failure);
+    void onDeadline();
+    void detectSleep();
+    void onSleep(std::chrono::microseconds drift);
+    void onPower(PowerEvent event);
+    void resetSleepBaseline();
+    void showRemaining();
+    void timeUp();
     bool currentAnswerIs(std::int64_t questionId, const std::string &value) const;
 
     EngineDeps deps_;
@@ -216,6 +287,19 @@ private:
     bool isOnline_ = true;
     std::int64_t pendingCount_ = 0;
     bool disposed_ = false;
+
+    std::optional<ModuleClock> clock_{};
+    std::optional<TimerHandle> ticker_{};
+    TimerHandle deadlineTimer_{};
+    std::optional<std::chrono::microseconds> lastMono_{};
+    std::optional<Instant> lastWall_{};
+    std::optional<std::chrono::microseconds> lastCheckpoint_{};
+    // Set by a wake-up: the first reply to a request sent since then takes
+    // the server's figure either way. A reply to an earlier request speaks
+    // of the time before the sleep and must not give it back.
+    std::optional<std::chrono::microseconds> forceAnchorSince_{};
+    std::optional<std::int64_t> forceAnchorModuleId_{};
+    QMetaObject::Connection powerSubscription_{};
     int openBatches_ = 0;
     bool heldNotification_ = false;
 

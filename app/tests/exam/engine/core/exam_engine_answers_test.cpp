@@ -121,10 +121,7 @@ TEST_F(ExamEngineTest, NothingChangesWhileNotEditable) {
     };
     for (const auto &[name, enter] : states) {
         SCOPED_TRACE(name);
-        TestEngine other(
-            EngineDeps{
-                .api = api, .store = *store, .native = bridge, .clock = time, .wallClock = time},
-            ExamKind::midterm, "Ada");
+        TestEngine other(deps(), ExamKind::midterm, "Ada");
         other.runModule(kAttempt, kModule, {choiceQuestion(kChoice, 1, {"A", "B"})});
         enter(other);
         EXPECT_FALSE(other.canEdit());

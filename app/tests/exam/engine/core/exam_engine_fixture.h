@@ -1,5 +1,6 @@
 #pragma once
 
+#include "channels/power_events.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "exam/engine/store/exam_store.h"
 #include "fake_sealing_bridge.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <qn/toolkit/binary_messenger.h>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ protected:
         engine->runModule(kAttempt, kModule,
                           {choiceQuestion(kChoice, 1, {"A", "B", "C", "D"}),
                            typedQuestion(kTyped, 2), choiceQuestion(kLast, 3, {"A", "B"})});
+        // The module's first checkpoint is written before the test begins.
+        await(engine->writesSettled());
         QObject::connect(engine.get(), &ExamSession::changed, [this] { ++changes; });
         QObject::connect(&engine->problem(), &ValueNotifierBase::changed, [this] { ++problems; });
     }
@@ -60,6 +64,16 @@ protected:
         await(engine->writesSettled());
         engine.reset();
         await(store->close());
+    }
+
+    EngineDeps deps() {
+        return EngineDeps{.api = api,
+                          .store = *store,
+                          .native = bridge,
+                          .clock = time,
+                          .wallClock = time,
+                          .timers = time,
+                          .powerEvents = powerEvents};
     }
 
     std::vector<JournalEntry> journal() {
@@ -79,9 +93,10 @@ protected:
     FakeTime time;
     FixtureV1Api api{time, time};
     std::unique_ptr<ExamStore> store = ExamStore::open(folder.path(), bridge, 42);
-    std::unique_ptr<TestEngine> engine = std::make_unique<TestEngine>(
-        EngineDeps{.api = api, .store = *store, .native = bridge, .clock = time, .wallClock = time},
-        ExamKind::pastpaper, "Ada");
+    qn::MessengerLink link;
+    PowerEvents powerEvents{link.app()};
+    std::unique_ptr<TestEngine> engine =
+        std::make_unique<TestEngine>(deps(), ExamKind::pastpaper, "Ada");
     int changes = 0;
     int problems = 0;
 };

@@ -16,7 +16,7 @@ TEST_F(ExamEngineTest, BeginningAModuleStartsItFresh) {
     engine->putModuleContent(next);
     changes = 0;
 
-    engine->beginModule(12, ExamPhase::running);
+    engine->beginModule(12, ExamPhase::running, TestEngine::kModuleTime);
     EXPECT_EQ(engine->currentModuleId(), 12);
     EXPECT_EQ(engine->questions().at(0).id, 201);
     EXPECT_EQ(engine->currentIndex(), 0);

@@ -13,25 +13,40 @@ class TestEngine final : public ExamEngine {
 public:
     using ExamEngine::acknowledgedSeq;
     using ExamEngine::acknowledgeSeq;
+    using ExamEngine::adoptServerTiming;
     using ExamEngine::appendJournalWith;
+    using ExamEngine::applyServerAttempt;
     using ExamEngine::beginModule;
     using ExamEngine::ChangeBatch;
+    using ExamEngine::checkpoint;
     using ExamEngine::closeModule;
     using ExamEngine::continueJournalAfter;
     using ExamEngine::ExamEngine;
     using ExamEngine::finish;
+    using ExamEngine::forceAnchorFor;
+    using ExamEngine::forceNextAnchor;
+    using ExamEngine::freezeClock;
     using ExamEngine::loadModuleState;
     using ExamEngine::moduleContent;
+    using ExamEngine::onTick;
     using ExamEngine::putModuleContent;
     using ExamEngine::raiseProblem;
+    using ExamEngine::resumeClock;
     using ExamEngine::setOnline;
     using ExamEngine::setPaused;
     using ExamEngine::setPendingCount;
     using ExamEngine::showPhase;
+    using ExamEngine::startTicker;
+    using ExamEngine::stopTimers;
     using ExamEngine::toTransition;
+
+    // Long enough that no test of answers or navigation runs out of time.
+    static constexpr std::chrono::microseconds kModuleTime = std::chrono::minutes{32};
 
     int syncs = 0;
     int reviewsOpened = 0;
+    int timeUps = 0;
+    int wakeSyncs = 0;
 
     // Running on the module with the questions, as a kind leaves it after
     // starting the module.
@@ -43,7 +58,7 @@ public:
         content.questionCount = static_cast<std::int64_t>(questions.size());
         content.questions = std::move(questions);
         putModuleContent(std::move(content));
-        beginModule(moduleId, ExamPhase::running);
+        beginModule(moduleId, ExamPhase::running, kModuleTime);
     }
     void setPhase(ExamPhase phase) { showPhase(phase); }
     void closeCurrentModule() { closeModule(*currentModuleId()); }
@@ -67,6 +82,8 @@ public:
 protected:
     void scheduleSync() override { ++syncs; }
     void onReviewOpened() override { ++reviewsOpened; }
+    void onTimeUp() override { ++timeUps; }
+    void syncAfterWake() override { ++wakeSyncs; }
 
 private:
     [[noreturn]] static void unused() { throw std::logic_error("outside these tests"); }
