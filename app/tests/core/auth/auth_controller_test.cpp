@@ -207,6 +207,30 @@ TEST_F(AuthControllerTest, AnExpiredSessionIsRefreshedAtOnceKeepingWhoTheStudent
     EXPECT_EQ(auth.status(), AuthStatus::signedIn);
 }
 
+TEST_F(AuthControllerTest, ARefreshWhoseTokenFileCannotBeSavedKeepsTheNewTokensAndSavesLater) {
+    restoreWith(fixtureSession(time.wallNow() - 1min));
+    const AuthSession before = *store.stored;
+    store.failSave = true;
+    time.advance(150min + FixtureV1Api::kCallDelay);
+    ASSERT_EQ(refreshCalls(), 1);
+    // The rotated tokens live on in memory; the file still holds the old ones.
+    EXPECT_EQ(auth.status(), AuthStatus::signedIn);
+    EXPECT_EQ(auth.accessToken(), "xQ7kWm2pVb9tLr4sNc8d.qa-access-stub-n1.mrk");
+    EXPECT_EQ(store.stored, before);
+    const int failedSaves = store.saves;
+
+    // Still failing: tried again after 30 s, and again after that.
+    time.advance(AuthController::kSaveRetryDelay);
+    EXPECT_EQ(store.saves, failedSaves + 1);
+    store.failSave = false;
+    time.advance(AuthController::kSaveRetryDelay);
+    EXPECT_EQ(store.saves, failedSaves + 2);
+    EXPECT_EQ(store.stored, auth.session());
+    // Saved: nothing more is tried.
+    time.advance(AuthController::kSaveRetryDelay * 3);
+    EXPECT_EQ(store.saves, failedSaves + 2);
+}
+
 TEST_F(AuthControllerTest, UnreachableRefreshesBackOffFromThirtyToThreeHundredSeconds) {
     for (int i = 0; i < 8; ++i)
         api.queueFailure(NetworkError("No connection."));
