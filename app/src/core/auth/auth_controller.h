@@ -7,6 +7,7 @@
 #include "core/auth/auth_problem.h"
 #include "core/auth/auth_session.h"
 #include "core/clock/timer_handle.h"
+#include "core/http/product_domain.h"
 
 #include <QObject>
 #include <chrono>
@@ -44,7 +45,7 @@ public:
     // A midterm starts with a fresh token when it expires within this.
     static constexpr std::chrono::seconds kMidtermRefreshWindow{9000};
     static constexpr std::chrono::seconds kMidtermRefreshWait{15};
-    static constexpr std::string_view kWebsiteDomain = "quorlan.app";
+    static constexpr std::string_view kWebsiteDomain = kProductDomain;
 
     static constexpr std::string_view kInvalidCredentialsText =
         "That login or password is not right.";

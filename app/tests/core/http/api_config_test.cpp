@@ -82,3 +82,8 @@ TEST(ApiConfigTest, FixedSettingsAndDerivedValues) {
 
 } // namespace
 } // namespace quorlan
+
+TEST(ApiConfigTest, TheBackendAndTheWebsiteShareTheOneProductDomain) {
+    EXPECT_EQ(ApiConfig::kProductionOrigin, "https://api." + std::string(kProductDomain));
+    EXPECT_EQ(productWebsite().host().toStdString(), kProductDomain);
+}
