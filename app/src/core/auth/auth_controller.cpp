@@ -64,7 +64,15 @@ std::optional<std::string> AuthController::accessToken() const {
 
 QCoro::Task<> AuthController::restore() {
     const auto alive = guard_.token();
-    auto stored = co_await tokens_.read();
+    std::optional<AuthSession> stored;
+    try {
+        stored = co_await tokens_.read();
+    } catch (...) {
+        // A token file that cannot be read at all is no session: the student
+        // signs in again instead of facing a start that never ends.
+        qDebug().noquote() << QString::fromStdString("Quorlan token file not read: " +
+                                                     describeFailure(std::current_exception()));
+    }
     if (!alive)
         co_return;
     if (!stored) {
@@ -256,9 +264,8 @@ QCoro::Task<> AuthController::saveOrRetryLater() {
     }
     if (!alive || !session_)
         co_return;
-    saveRetryTimer_ = scheduler_.schedule(kSaveRetryDelay, [this] {
-        startDetached(saveOrRetryLater(), onFailure_);
-    });
+    saveRetryTimer_ = scheduler_.schedule(
+        kSaveRetryDelay, [this] { startDetached(saveOrRetryLater(), onFailure_); });
 }
 
 QCoro::Task<SignOutResult> AuthController::signOut(bool force) {

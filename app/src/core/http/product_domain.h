@@ -12,10 +12,10 @@ inline constexpr std::string_view kProductDomain = "quorlan.app";
 
 // "https://quorlan.app/": the website a student downloads the app from.
 inline QUrl productWebsite() {
-    return QUrl(QStringLiteral("https://") +
-                QString::fromUtf8(kProductDomain.data(),
-                                  static_cast<qsizetype>(kProductDomain.size())) +
-                QLatin1Char('/'));
+    return QUrl(
+        QStringLiteral("https://") +
+        QString::fromUtf8(kProductDomain.data(), static_cast<qsizetype>(kProductDomain.size())) +
+        QLatin1Char('/'));
 }
 
 } // namespace quorlan

@@ -27,8 +27,13 @@ public:
     std::optional<AuthSession> stored;
     int saves = 0;
     bool failSave = false;
+    bool failRead = false;
 
-    QCoro::Task<std::optional<AuthSession>> read() override { co_return stored; }
+    QCoro::Task<std::optional<AuthSession>> read() override {
+        if (failRead)
+            throw std::runtime_error("unreadable");
+        co_return stored;
+    }
     QCoro::Task<> save(AuthSession session) override {
         ++saves;
         if (failSave)
@@ -175,6 +180,14 @@ TEST_F(AuthControllerTest, RestoreWithoutAStoredSessionSignsOut) {
     EXPECT_EQ(auth.status(), AuthStatus::signedOut);
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(time.pendingTimers(), 0u);
+}
+
+TEST_F(AuthControllerTest, ATokenFileThatCannotBeReadRestoresAsSignedOut) {
+    store.stored = fixtureSession(time.wallNow());
+    store.failRead = true;
+    settle(auth.restore());
+    EXPECT_EQ(auth.status(), AuthStatus::signedOut);
+    EXPECT_FALSE(auth.session());
 }
 
 TEST_F(AuthControllerTest, TheTimerRefreshesThirtyMinutesBeforeExpiry) {
