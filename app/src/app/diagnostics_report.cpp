@@ -53,8 +53,8 @@ QCoro::Task<std::string> ServiceSet::collectDiagnostics() {
     input.serverOffsetMs = DiagnosticsInput::offsetOf(*serverClock_);
     input.recentEvents = log_->recent();
     input.generatedAt = parts_.clock.now();
-    // Last, so that the values above are of one moment. The set lives for
-    // the whole run: no guard is needed after the wait.
+    // Last, so that the values above are of one moment; nothing of the set
+    // is touched after the wait.
     input.unsent = co_await unsent_->summary();
     co_return input.toPrettyJson();
 }

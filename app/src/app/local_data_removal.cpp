@@ -1,5 +1,4 @@
 #include "app/service_set.h"
-#include "core/async/detached.h"
 #include "core/async/failure.h"
 #include "core/auth/auth_controller.h"
 #include "core/diagnostics/event_log.h"
@@ -19,7 +18,10 @@ constexpr const char *kNotRemovedText =
 } // namespace
 
 QCoro::Task<std::optional<UnsentSummary>> ServiceSet::clearLocalData() {
+    const auto alive = guard_.token();
     UnsentSummary summary = co_await unsent_->summary();
+    if (!alive)
+        co_return std::nullopt;
     if (!summary.isEmpty())
         co_return summary;
 
@@ -32,24 +34,29 @@ QCoro::Task<std::optional<UnsentSummary>> ServiceSet::clearLocalData() {
     std::exception_ptr failure;
     try {
         const std::filesystem::path root = parts_.paths.root();
+        const AppPaths paths = parts_.paths;
         if (userId)
             co_await deleteExamDatabaseFiles(root, *userId);
-        co_await home_->clear();
+        if (alive)
+            co_await home_->clear();
         if (userId)
-            co_await parts_.paths.deleteUserDatabase(*userId);
-        co_await parts_.paths.deleteSharedFolders();
-        co_await auth_->signOut(true);
+            co_await paths.deleteUserDatabase(*userId);
+        co_await paths.deleteSharedFolders();
+        if (alive)
+            co_await auth_->signOut(true);
     } catch (...) {
         failure = std::current_exception();
     }
-    // The set lives for the whole run: no guard is needed after the waits.
+    if (!alive) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::nullopt;
+    }
     if (failure) {
-        // A step failed with the student still signed in: say so, and bring
-        // the home back (the clear above emptied it) so no page is left blank.
+        // A step failed part-way: say so where the student looks, and pass
+        // the failure on to the page that asked.
         log_->add("data", "local data not removed: " + describeFailure(failure));
         toasts_->show(QString::fromUtf8(kNotRemovedText), ToastTone::error);
-        if (auth_->status() == AuthStatus::signedIn)
-            startDetached(home_->onSignedIn(), {});
         std::rethrow_exception(failure);
     }
     log_->add("data", "local data removed");

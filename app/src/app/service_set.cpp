@@ -201,6 +201,7 @@ void ServiceSet::onHomeChanged() {
 }
 
 QCoro::Task<std::unique_ptr<UserStore>> ServiceSet::openUserStore(std::int64_t userId) {
+    const auto alive = guard_.token();
     const AppPaths paths = parts_.paths;
     std::unique_ptr<UserStore> store;
     std::exception_ptr failure;
@@ -209,9 +210,11 @@ QCoro::Task<std::unique_ptr<UserStore>> ServiceSet::openUserStore(std::int64_t u
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure || !alive) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return store;
-    // The set lives for the whole run, so `this` is still here.
+    }
     log_->add("error", "user store " + std::to_string(userId) +
                            " could not be opened: " + describeFailure(failure));
     setAsideDamaged(userId);

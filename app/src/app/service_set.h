@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/auth_home_session.h"
+#include "core/async/life_guard.h"
 #include "core/auth/auth_problem.h"
 #include "core/http/api_config.h"
 #include "core/http/proxy_resolver.h"
@@ -110,6 +111,8 @@ private:
 
     AuthStatus lastAuthStatus_ = AuthStatus::starting;
     bool homeWasOffline_ = false;
+    // Last: ends the calls in flight before anything else goes.
+    LifeGuard guard_;
 };
 
 } // namespace quorlan

@@ -8,7 +8,8 @@
 
 namespace quorlan {
 
-// The service set lives for the whole run: nothing here needs a guard.
+// The caller keeps the service set for the whole run (the start holds it
+// until the engine ends).
 QCoro::Task<> restoreAtStart(ServiceSet &services) {
     AuthController &auth = services.auth();
     co_await auth.restore();
