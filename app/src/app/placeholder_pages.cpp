@@ -47,6 +47,7 @@ PlaceholderSignIn::PlaceholderSignIn(AppServices &services, QWidget *parent)
     QWidget *column = nullptr;
     QVBoxLayout *stack = centredColumn(this, column);
     auto *title = new StyledLabel(QStringLiteral("Sign in to Quorlan"), AppText::title());
+    title->setWordWrap(true);
     stack->addWidget(title);
     login_ = new AppTextField({.hint = QStringLiteral("Login"),
                                .semanticLabel = QStringLiteral("Login"),
@@ -95,6 +96,7 @@ PlaceholderHome::PlaceholderHome(AppServices &services, QWidget *parent)
     QVBoxLayout *stack = centredColumn(this, column);
     greeting_ = new StyledLabel(QString(), AppText::title());
     greeting_->setObjectName(QStringLiteral("home.greeting"));
+    greeting_->setWordWrap(true);
     stack->addWidget(greeting_);
     summary_ = new StyledLabel(QString(), AppText::bodyMuted());
     summary_->setObjectName(QStringLiteral("home.summary"));
