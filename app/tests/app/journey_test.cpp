@@ -6,6 +6,7 @@
 // join by adding their steps to the table.
 #include "test_output.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +69,15 @@ struct Step {
     const char *name; // also the picture's file name
     std::function<void(Journey &)> act;
     const char *reaches; // the object name of the page the step must show
+    // What else must hold before the picture (the page's data arrived).
+    std::function<bool(Journey &)> settled = {};
 };
+
+// The home's reply is on the page.
+bool homeLoaded(Journey &journey) {
+    const auto *summary = qobject_cast<QLabel *>(journey.find("home.summary"));
+    return summary != nullptr && !summary->text().startsWith(QStringLiteral("Loading"));
+}
 
 const std::vector<Step> &steps() {
     static const std::vector<Step> table = {
@@ -85,7 +94,7 @@ const std::vector<Step> &steps() {
              j.type("signIn.password", kPassword);
              j.press("signIn.submit");
          },
-         "home.placeholder"},
+         "home.placeholder", homeLoaded},
         {"signed-out", [](Journey &j) { j.press("home.signOut"); }, "signIn.placeholder"},
     };
     return table;
@@ -111,6 +120,9 @@ TEST(Journey, TheProgramGoesFromSignInToHomeAndBack) {
             SCOPED_TRACE(step.name);
             step.act(journey);
             ASSERT_TRUE(journey.waitFor(step.reaches)) << "never reached " << step.reaches;
+            if (step.settled) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return step.settled(journey); }, kPageWaitMs));
+            }
             // Let the page settle before its picture is taken.
             QTest::qWait(50);
             view->grab().save(qn::test::testOutputPath(QString::fromLatin1(step.name) + ".png"));
