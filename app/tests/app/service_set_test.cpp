@@ -76,6 +76,23 @@ TEST_F(ServiceSetTest, TheHomeComingBackOnlineSendsUnsentWorkOnce) {
     EXPECT_EQ(resends, 1);
 }
 
+TEST_F(ServiceSetTest, AnUpdateRequiredAnswerIsHandedOnAndTheHomeSettles) {
+    std::vector<std::optional<std::string>> handedOn;
+    services->setUpdateRequiredHandOff(
+        [&](const UpdateRequired &required) { handedOn.push_back(required.minimumVersion()); });
+    run(auth().restore());
+    signIn();
+    auto *api = dynamic_cast<FixtureV1Api *>(view().api);
+    api->queueFailure(UpdateRequired("0.4.0", "0.4.1", "", std::nullopt));
+    run(home().refresh());
+    EXPECT_EQ(handedOn, std::vector<std::optional<std::string>>{"0.4.0"});
+    EXPECT_FALSE(home().refreshing());
+    // The next refresh is a new one, not one stuck behind the refused answer.
+    run(home().refresh());
+    EXPECT_EQ(handedOn.size(), 1u);
+    EXPECT_FALSE(home().refreshing());
+}
+
 TEST_F(ServiceSetTest, ClearingLocalDataWithUnsentWorkRemovesNothing) {
     run(auth().restore());
     signIn();

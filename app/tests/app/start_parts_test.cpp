@@ -1,11 +1,17 @@
+#include "app/app_start.h"
+#include "app/error_hooks.h"
 #include "app/install_tasks.h"
 #include "app/renderer_name.h"
 #include "app_harness.h"
 #include "core/diagnostics/event_log.h"
 #include "core/models/paper_subject.h"
 #include "features/services/exam_request.h"
+#include "test_output.h"
+#include "uikit/theme/app_fonts.h"
 
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <qn/toolkit/engine.h>
 
 using namespace quorlan;
 using namespace quorlan::test;
@@ -98,6 +104,43 @@ TEST_F(InstallTasksTest, NativeRefusalsAreLoggedAndTheNextStepStillRuns) {
         EXPECT_EQ(logged("install"), c.logged);
         EXPECT_EQ(native.registered, std::vector<std::string>{"/opt/quorlan/Quorlan"});
     }
+}
+
+TEST(ErrorHooks, CriticalMessagesAndUnawaitedFailuresReachTheLog) {
+    FakeTime time;
+    EventLog log(time);
+    {
+        ErrorHooks hooks(log);
+        qCritical("the renderer lost its surface");
+        qWarning("an ordinary warning");
+        hooks.failureHandler()(std::make_exception_ptr(std::runtime_error("install step broke")));
+    }
+    qCritical("after the hooks are gone");
+    std::vector<std::string> errors;
+    for (const LogEvent &event : log.recent())
+        errors.push_back(event.kind + ": " + event.message);
+    EXPECT_EQ(errors, (std::vector<std::string>{"error: the renderer lost its surface",
+                                                "error: install step broke"}));
+}
+
+TEST(AppStartTest, AStartThatCannotMakeItsDataFolderStillShowsAPage) {
+    // A data home that is a file: no folder can be made under it.
+    QTemporaryFile blocker;
+    ASSERT_TRUE(blocker.open());
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", blocker.fileName().toUtf8());
+    {
+        AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
+        qn::Engine engine(QString(), {});
+        engine.view()->resize(1280, 800);
+        auto *start = new AppStart(engine, RootPages{});
+        qn::test::await(start->run());
+        ASSERT_NE(engine.rootWidget(), nullptr);
+        EXPECT_EQ(engine.rootWidget()->objectName(), QStringLiteral("app.startFailed"));
+        EXPECT_EQ(start->services(), nullptr);
+        engine.view()->grab().save(qn::test::testOutputPath("start-failed.png"));
+    }
+    qputenv("XDG_DATA_HOME", previous);
 }
 
 } // namespace
