@@ -14,10 +14,11 @@ namespace {
 class StartRestoreTest : public ::testing::Test, public AppHarness {
 protected:
     // A signed-in student's token file, as an earlier run left it.
-    void storeSession() {
+    void storeSession(std::string refresh = "xQ7kWm2pVb9tLr4sNc8d.qa-token-stub.marks",
+                      Instant obtainedAt = {}) {
         FileTokenStore tokens(root() / "auth.bin", native);
-        AuthSession session("xQ7kWm2pVb9tLr4sNc8d.qa-grant-stub.mark",
-                            "xQ7kWm2pVb9tLr4sNc8d.qa-token-stub.marks", time.wallNow(), 77,
+        AuthSession session("xQ7kWm2pVb9tLr4sNc8d.qa-grant-stub.mark", std::move(refresh),
+                            obtainedAt == Instant{} ? time.wallNow() : obtainedAt, 77,
                             "Kamila Testova");
         run(tokens.save(session));
     }
@@ -30,6 +31,15 @@ TEST_F(StartRestoreTest, AStoredSessionOpensTheStudentsStoreBeforeTheFirstFrame)
     ASSERT_NE(home().userStore(), nullptr);
     EXPECT_EQ(home().userStore()->userId(), 77);
     EXPECT_EQ(logged("auth"), std::vector<std::string>{"signed in"});
+}
+
+TEST_F(StartRestoreTest, ASessionWhoseRefreshIsRefusedEndsWithTheReasonLogged) {
+    // Expired long ago, with a refresh token the backend no longer knows.
+    storeSession("xQ7kWm2pVb9tLr4sNc8d.qa-token-stub.gone", time.wallNow() - std::chrono::hours(5));
+    run(restoreAtStart(*services));
+    settle([&] { return auth().status() == AuthStatus::signedOut; });
+    EXPECT_EQ(auth().status(), AuthStatus::signedOut);
+    EXPECT_EQ(logged("auth"), (std::vector<std::string>{"signed in", "signed out (sessionEnded)"}));
 }
 
 TEST_F(StartRestoreTest, ADamagedTokenFileLeadsToSignIn) {
