@@ -1,36 +1,32 @@
-#include "app/first_screen.h"
+#include "app/app_start.h"
 #include "app/missing_part_app.h"
-#include "app/program_channels.h"
-#include "core/clock/qt_timer_scheduler.h"
+#include "app/placeholder_pages.h"
+#include "app/root_pages.h"
+#include "core/async/detached.h"
 #include "native/native_load.h"
 #include "uikit/theme/app_fonts.h"
 #include "uikit/theme/app_theme.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <cstdio>
-#include <memory>
 #include <qn/toolkit/engine.h>
 
 namespace {
 
-// What the start keeps for the services that come later: the native bridge
-// and the timers it paces its work with. Lives as long as the engine.
-class StartHold : public QObject {
-public:
-    explicit StartHold(QObject *engine)
-        : QObject(engine) {}
-
-    quorlan::QtTimerScheduler timers;
-    std::shared_ptr<quorlan::FfiNativeBridge> bridge;
-};
-
-void announceRoot(const QWidget *root) {
-    // The test mode names the screen that came up, for start-up checks.
-    if (qn::Engine::isTestMode()) {
-        std::fprintf(stdout, "root: %s\n", qPrintable(root->objectName()));
-        std::fflush(stdout);
-    }
+// The one place where the root meets the screens that fill it.
+quorlan::RootPages rootPages() {
+    using quorlan::AppServices;
+    quorlan::RootPages pages;
+    pages.signIn = [](AppServices &services) -> QWidget * {
+        return new quorlan::PlaceholderSignIn(services);
+    };
+    pages.home = [](AppServices &services) -> QWidget * {
+        return new quorlan::PlaceholderHome(services);
+    };
+    // The result pages and the update-required gate join here.
+    return pages;
 }
 
 } // namespace
@@ -42,21 +38,24 @@ extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine) {
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         quorlan::buildAppTheme().apply(*application);
 
-    auto *hold = new StartHold(engine);
-    quorlan::NativeLoad load = quorlan::NativeLoad::attempt(hold->timers);
+    auto *start = new quorlan::AppStart(*engine, rootPages());
+    quorlan::NativeLoad load = quorlan::NativeLoad::attempt(start->timers());
     if (!load.bridge) {
         // Nothing else starts: no sign-in, no database, no channels.
-        delete hold;
+        delete start;
         const QString message = QString::fromStdString(load.message.value_or(std::string()));
         std::fprintf(stderr, "Quorlan: %s\n", qPrintable(message));
         QWidget *root = new quorlan::MissingPartApp(message);
         engine->setRootWidget(root);
-        announceRoot(root);
+        if (qn::Engine::isTestMode()) {
+            std::fprintf(stdout, "root: %s\n", qPrintable(root->objectName()));
+            std::fflush(stdout);
+        }
         return;
     }
-    hold->bridge = std::move(load.bridge);
-    QWidget *root = new quorlan::FirstScreen;
-    engine->setRootWidget(root);
-    quorlan::ProgramChannels::start(*engine);
-    announceRoot(root);
+    start->setBridge(std::move(load.bridge));
+    quorlan::startDetached(start->run(), [](std::exception_ptr failure) {
+        qCritical().noquote() << "Quorlan start failed:"
+                              << QString::fromStdString(quorlan::describeFailure(failure));
+    });
 }

@@ -1,6 +1,6 @@
 #include "app/missing_part_screen.h"
 
-#include "core/http/api_config.h"
+#include "core/http/product_domain.h"
 #include "uikit/controls/empty_state.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
@@ -49,8 +49,8 @@ MissingPartScreen::MissingPartScreen(std::optional<QString> message, UrlOpener o
 }
 
 QUrl MissingPartScreen::reinstallUrl() {
-    return QUrl(QString::fromUtf8(ApiConfig::kProductionOrigin.data(),
-                                  static_cast<qsizetype>(ApiConfig::kProductionOrigin.size())));
+    // The website, not the backend: the student downloads the app there.
+    return productWebsite();
 }
 
 QString MissingPartScreen::bodyText() {

@@ -16,7 +16,7 @@ void printLine(const QString &line) {
     std::fflush(stdout);
 }
 
-QCoro::Task<> takePendingLinks(LaunchLinks &launchLinks, bool print) {
+QCoro::Task<> takeAndPrint(LaunchLinks &launchLinks, bool print) {
     const QStringList pending = co_await launchLinks.takePending();
     if (print) {
         for (const QString &link : pending)
@@ -33,25 +33,24 @@ ProgramChannels::ProgramChannels(qn::Engine &engine)
 
 ProgramChannels *ProgramChannels::start(qn::Engine &engine) {
     auto *channels = new ProgramChannels(engine);
-    const bool print = qn::Engine::isTestMode();
-    if (print) {
+    if (qn::Engine::isTestMode()) {
         connect(&channels->launchLinks_, &LaunchLinks::links, channels,
                 [](const QString &link) { printLine(QStringLiteral("launch link: ") + link); });
         connect(&channels->launchLinks_, &LaunchLinks::activations, channels,
                 [] { printLine(QStringLiteral("activation")); });
     }
-    // On the next turn of the loop, after the entry has set the first screen.
-    QMetaObject::invokeMethod(
-        channels,
-        [channels, print] {
-            startDetached(
-                takePendingLinks(channels->launchLinks_, print), [](std::exception_ptr failure) {
-                    qWarning().noquote() << "quorlan/launch takePending:"
-                                         << QString::fromStdString(describeFailure(failure));
-                });
-        },
-        Qt::QueuedConnection);
     return channels;
+}
+
+void ProgramChannels::takePendingLinks() {
+    if (pendingTaken_)
+        return;
+    pendingTaken_ = true;
+    startDetached(takeAndPrint(launchLinks_, qn::Engine::isTestMode()),
+                  [](std::exception_ptr failure) {
+                      qWarning().noquote() << "quorlan/launch takePending:"
+                                           << QString::fromStdString(describeFailure(failure));
+                  });
 }
 
 } // namespace quorlan

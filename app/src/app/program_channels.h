@@ -13,7 +13,9 @@ namespace quorlan {
 
 // The application's ends of the program's launch and power channels, made
 // at entry and kept for the run. The links the program queued are taken
-// once, after the first screen is in place, without waiting for them. In the
+// once (takePendingLinks, after the first screen is in place), without
+// waiting for them; the first take also tells the program the application
+// is ready. In the
 // toolkit's test mode every link and activation is written to standard
 // output ("launch link: <link>", "activation"), so a test can follow a link
 // from a second start to the application.
@@ -24,6 +26,9 @@ public:
     // Lives as long as the engine's view, and so ends before its messenger.
     static ProgramChannels *start(qn::Engine &engine);
 
+    // Once per run; later calls do nothing.
+    void takePendingLinks();
+
     LaunchLinks &launchLinks() { return launchLinks_; }
     PowerEvents &powerEvents() { return powerEvents_; }
 
@@ -32,6 +37,7 @@ private:
 
     LaunchLinks launchLinks_;
     PowerEvents powerEvents_;
+    bool pendingTaken_ = false;
 };
 
 } // namespace quorlan

@@ -134,6 +134,15 @@ std::string FfiNativeBridge::proxyFor(const std::string &url) {
         "qn_proxy_for", [&](char **slot) { return calls_.bindings().proxyFor(url.c_str(), slot); });
 }
 
+QCoro::Task<std::string> FfiNativeBridge::proxyForInBackground(std::string url) {
+    auto done = runOnOwnBinding(libraryPath_, [url = std::move(url)](const NativeCalls &calls) {
+        return calls.stringOut("qn_proxy_for", [&](char **slot) {
+            return calls.bindings().proxyFor(url.c_str(), slot);
+        });
+    });
+    co_return co_await done;
+}
+
 void FfiNativeBridge::keepAwake(bool on) {
     calls_.checkRc(calls_.bindings().keepAwake(on ? 1 : 0), "qn_keep_awake");
 }

@@ -50,6 +50,9 @@ public:
     QByteArray protect(const QByteArray &plain) override;
     QByteArray unprotect(const QByteArray &protectedBytes) override;
     std::string proxyFor(const std::string &url) override;
+    // The same lookup on a worker over a binding of its own, so automatic
+    // proxy discovery never holds the UI thread.
+    QCoro::Task<std::string> proxyForInBackground(std::string url);
     void keepAwake(bool on) override;
     QCoro::Task<UpdateInfo> checkUpdate(std::string channel, std::string feedUrl) override;
     QCoro::Task<> downloadUpdate(ProgressCallback onProgress) override;

@@ -11,7 +11,9 @@ std::vector<std::string> nativeLibraryCandidates() {
     if (extra != nullptr && *extra != '\0')
         candidates.emplace_back(extra);
     const std::string cwd = std::filesystem::current_path().string();
-    for (const std::string &base : {cwd + "/..", cwd}) {
+    // Three places a development tree sits: beside the working directory,
+    // at it, or checked out inside it; each with its plain and sanitizer build.
+    for (const std::string &base : {cwd + "/..", cwd, cwd + "/quorlan"}) {
         for (const char *buildFolder : {"build", "build-sanitize"})
             candidates.push_back(base + "/" + buildFolder + "/bin/" + kNativeLibraryFileName);
     }

@@ -15,16 +15,16 @@ namespace quorlan {
 namespace {
 
 TEST(MissingPartScreen, TellsTheStudentToReinstallInExactlyTheseWords) {
-    EXPECT_EQ(MissingPartScreen::reinstallUrl(), QUrl(QStringLiteral("https://api.quorlan.app")));
+    EXPECT_EQ(MissingPartScreen::reinstallUrl(), QUrl(QStringLiteral("https://quorlan.app/")));
     MissingPartScreen screen(std::nullopt, [](const QUrl &) { return true; });
     EmptyState *panel = screen.panel();
     EXPECT_EQ(panel->headingLabel()->text(), QStringLiteral("Quorlan needs to be installed again"));
     EXPECT_EQ(panel->bodyLabel()->text(),
               QStringLiteral("A part of the app is missing, so it can’t start. Download Quorlan "
-                             "again from api.quorlan.app and install it — your saved work on "
+                             "again from quorlan.app and install it — your saved work on "
                              "this computer stays safe."));
     ASSERT_NE(panel->actionButton(), nullptr);
-    EXPECT_EQ(panel->actionButton()->label(), QStringLiteral("Open api.quorlan.app"));
+    EXPECT_EQ(panel->actionButton()->label(), QStringLiteral("Open quorlan.app"));
     EXPECT_FALSE(panel->isError());
     EXPECT_EQ(screen.messageLabel(), nullptr);
     EXPECT_EQ(screen.findChildren<AppButton *>().size(), 1) << "no retry, no way in";
@@ -44,7 +44,7 @@ TEST(MissingPartScreen, TheActionOpensTheSiteAndAFailedOpenChangesNothing) {
     ASSERT_NE(action, nullptr);
     const int childrenBefore = static_cast<int>(app.findChildren<QWidget *>().size());
     QTest::mouseClick(action, Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://api.quorlan.app"))});
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://quorlan.app/"))});
     EXPECT_EQ(app.findChildren<QWidget *>().size(), childrenBefore);
     succeed = true;
     QTest::mouseClick(action, Qt::LeftButton);

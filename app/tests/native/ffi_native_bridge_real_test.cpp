@@ -95,6 +95,10 @@ TEST_F(RealBridge, WorkersOpenTheLibraryAgain) {
     ASSERT_TRUE(qn::test::drainUntil([&] { return uninstall->isSettled(); }));
     EXPECT_FALSE(uninstall->outcome().get().found);
 
+    auto proxy = observe(bridge->proxyForInBackground("http://example.test/"));
+    ASSERT_TRUE(qn::test::drainUntil([&] { return proxy->isSettled(); }));
+    EXPECT_TRUE(proxy->outcome().get().ends_with("DIRECT"));
+
     auto update = observe(bridge->checkUpdate("stable", "ftp://feed.test/"));
     ASSERT_TRUE(qn::test::drainUntil([&] { return update->isSettled(); }));
     try {

@@ -30,6 +30,8 @@ TEST(NativeLibraryCandidates, PlainNameThenEnvironmentThenDevelopmentBuilds) {
         cwd + "/../build-sanitize/bin/libquorlan_native.so",
         cwd + "/build/bin/libquorlan_native.so",
         cwd + "/build-sanitize/bin/libquorlan_native.so",
+        cwd + "/quorlan/build/bin/libquorlan_native.so",
+        cwd + "/quorlan/build-sanitize/bin/libquorlan_native.so",
     };
     for (const std::optional<std::string> &extra :
          {std::optional<std::string>(), std::optional<std::string>(""),
@@ -42,6 +44,7 @@ TEST(NativeLibraryCandidates, PlainNameThenEnvironmentThenDevelopmentBuilds) {
             expected.push_back(*extra);
         expected.insert(expected.end(), development.begin(), development.end());
         EXPECT_EQ(nativeLibraryCandidates(), expected);
+        EXPECT_LE(expected.size(), 8u);
     }
 }
 

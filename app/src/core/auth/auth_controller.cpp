@@ -64,7 +64,15 @@ std::optional<std::string> AuthController::accessToken() const {
 
 QCoro::Task<> AuthController::restore() {
     const auto alive = guard_.token();
-    auto stored = co_await tokens_.read();
+    std::optional<AuthSession> stored;
+    try {
+        stored = co_await tokens_.read();
+    } catch (...) {
+        // A token file that cannot be read at all is no session: the student
+        // signs in again instead of facing a start that never ends.
+        qDebug().noquote() << QString::fromStdString("Quorlan token file not read: " +
+                                                     describeFailure(std::current_exception()));
+    }
     if (!alive)
         co_return;
     if (!stored) {
@@ -186,7 +194,10 @@ QCoro::Task<RecoverOutcome> AuthController::refreshSession() {
     // meanwhile stays, and the rotated refresh token is never dropped.
     session_ = session_->copyWith(
         {.access = reply->access, .refresh = reply->refresh, .obtainedAt = clock_.now()});
-    co_await tokens_.save(*session_);
+    // The backend has already rotated the refresh token: losing the file
+    // must not lose the session, so the new tokens stay in memory and the
+    // save is tried again until it lands.
+    co_await saveOrRetryLater();
     if (!alive)
         co_return RecoverOutcome::denied;
     retryDelay_ = kFirstRetryDelay;
@@ -233,9 +244,28 @@ QCoro::Task<> AuthController::updateStudent(Student student) {
         co_return;
     const auto alive = guard_.token();
     session_ = session_->copyWith({.userId = student.id, .displayName = name});
-    co_await tokens_.save(*session_);
+    co_await saveOrRetryLater();
     if (alive)
         emit changed();
+}
+
+QCoro::Task<> AuthController::saveOrRetryLater() {
+    saveRetryTimer_.cancel();
+    if (!session_)
+        co_return;
+    const auto alive = guard_.token();
+    const AuthSession current = *session_;
+    try {
+        co_await tokens_.save(current);
+        co_return;
+    } catch (...) {
+        qDebug().noquote() << QString::fromStdString("Quorlan token file not saved: " +
+                                                     describeFailure(std::current_exception()));
+    }
+    if (!alive || !session_)
+        co_return;
+    saveRetryTimer_ = scheduler_.schedule(
+        kSaveRetryDelay, [this] { startDetached(saveOrRetryLater(), onFailure_); });
 }
 
 QCoro::Task<SignOutResult> AuthController::signOut(bool force) {
@@ -254,6 +284,7 @@ QCoro::Task<SignOutResult> AuthController::signOut(bool force) {
 QCoro::Task<> AuthController::signOutWith(std::optional<AuthProblem> problem) {
     const auto alive = guard_.token();
     refreshTimer_.cancel();
+    saveRetryTimer_.cancel();
     session_.reset();
     co_await tokens_.clear();
     if (!alive)

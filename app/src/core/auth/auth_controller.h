@@ -7,6 +7,7 @@
 #include "core/auth/auth_problem.h"
 #include "core/auth/auth_session.h"
 #include "core/clock/timer_handle.h"
+#include "core/http/product_domain.h"
 
 #include <QObject>
 #include <chrono>
@@ -39,10 +40,12 @@ public:
     static constexpr std::chrono::seconds kRefreshLead{1800};
     static constexpr std::chrono::seconds kFirstRetryDelay{30};
     static constexpr std::chrono::seconds kLongestRetryDelay{300};
+    // A token file that could not be written is tried again this much later.
+    static constexpr std::chrono::seconds kSaveRetryDelay{30};
     // A midterm starts with a fresh token when it expires within this.
     static constexpr std::chrono::seconds kMidtermRefreshWindow{9000};
     static constexpr std::chrono::seconds kMidtermRefreshWait{15};
-    static constexpr std::string_view kWebsiteDomain = "quorlan.app";
+    static constexpr std::string_view kWebsiteDomain = kProductDomain;
 
     static constexpr std::string_view kInvalidCredentialsText =
         "That login or password is not right.";
@@ -95,6 +98,9 @@ private:
     QCoro::Task<RecoverOutcome> refreshOnce();
     QCoro::Task<RecoverOutcome> refreshSession();
     void scheduleRefresh();
+    // Writes the session in memory to the token file; a failed write keeps
+    // the session and is tried again after kSaveRetryDelay.
+    QCoro::Task<> saveOrRetryLater();
     void startBackgroundRefresh();
     QCoro::Task<> backgroundRefresh();
     QCoro::Task<> signOutWith(std::optional<AuthProblem> problem);
@@ -115,6 +121,7 @@ private:
     std::optional<AuthProblem> problem_;
     SharedTask<RecoverOutcome> refreshInFlight_;
     TimerHandle refreshTimer_;
+    TimerHandle saveRetryTimer_;
     std::chrono::seconds retryDelay_ = kFirstRetryDelay;
     LifeGuard guard_;
 };

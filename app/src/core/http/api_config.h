@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/product_domain.h"
+
 #include <QUrl>
 #include <chrono>
 #include <quorlan_version.h>
@@ -36,7 +38,8 @@ private:
 // request uses. Decided once at start from the build setting; never changes.
 class ApiConfig {
 public:
-    // The backend used when the build names none.
+    // The backend used when the build names none: the product domain's API
+    // host (api_config_test holds the two together).
     static constexpr std::string_view kProductionOrigin = "https://api.quorlan.app";
     // The fixtures target needs an origin for building addresses; the
     // reserved .invalid domain guarantees nothing is ever contacted there.

@@ -17,6 +17,9 @@ public:
     // The text form, also what() gives.
     const std::string &toString() const noexcept { return text_; }
     const char *what() const noexcept override { return text_.c_str(); }
+    // Worth sending again later: every network failure, an ApiError of 408,
+    // 429 or 5xx, never an update-required answer.
+    virtual bool isTransient() const = 0;
 
 protected:
     explicit ApiException(std::string text)
@@ -42,7 +45,7 @@ public:
     // The body's retry_after_ms, else the Retry-After header.
     std::optional<std::int64_t> retryAfterMs() const;
     // Worth sending again later: 408, 429 and every 5xx.
-    bool isTransient() const;
+    bool isTransient() const override;
 
 private:
     std::int64_t status_;
@@ -65,6 +68,7 @@ public:
     // The empty text when the backend named none.
     const std::string &updateUrl() const { return updateUrl_; }
     const std::optional<std::string> &detail() const { return detail_; }
+    bool isTransient() const override { return false; }
 
 private:
     std::optional<std::string> minimumVersion_;
@@ -92,6 +96,7 @@ public:
     // The underlying failure, or after a missed deadline the request's path.
     const std::optional<std::string> &cause() const { return cause_; }
     bool timedOut() const { return timedOut_; }
+    bool isTransient() const override { return true; }
 
 private:
     std::string message_;

@@ -66,8 +66,9 @@ struct AppServices {
 
     // Opens the sitting a request names and answers how it ended; none for
     // a review, a sitting that could not open, or a route closed otherwise.
-    std::function<QCoro::Task<std::optional<ExamOutcome>>(QWidget *context, ExamRequest request)>
-        examLauncher;
+    using ExamLauncher = std::function<QCoro::Task<std::optional<ExamOutcome>>(
+        QWidget *context, ExamRequest request)>;
+    ExamLauncher examLauncher;
     // Puts the text on the system clipboard.
     std::function<QCoro::Task<>(QString text)> copyText;
     // Opens the address in the user's browser, outside the application.

@@ -27,8 +27,13 @@ public:
     std::optional<AuthSession> stored;
     int saves = 0;
     bool failSave = false;
+    bool failRead = false;
 
-    QCoro::Task<std::optional<AuthSession>> read() override { co_return stored; }
+    QCoro::Task<std::optional<AuthSession>> read() override {
+        if (failRead)
+            throw std::runtime_error("unreadable");
+        co_return stored;
+    }
     QCoro::Task<> save(AuthSession session) override {
         ++saves;
         if (failSave)
@@ -177,6 +182,14 @@ TEST_F(AuthControllerTest, RestoreWithoutAStoredSessionSignsOut) {
     EXPECT_EQ(time.pendingTimers(), 0u);
 }
 
+TEST_F(AuthControllerTest, ATokenFileThatCannotBeReadRestoresAsSignedOut) {
+    store.stored = fixtureSession(time.wallNow());
+    store.failRead = true;
+    settle(auth.restore());
+    EXPECT_EQ(auth.status(), AuthStatus::signedOut);
+    EXPECT_FALSE(auth.session());
+}
+
 TEST_F(AuthControllerTest, TheTimerRefreshesThirtyMinutesBeforeExpiry) {
     // A token with an "exp" one hour away: refreshed after 30 minutes.
     const auto exp =
@@ -205,6 +218,30 @@ TEST_F(AuthControllerTest, AnExpiredSessionIsRefreshedAtOnceKeepingWhoTheStudent
     EXPECT_EQ(auth.session()->userId(), 7);
     EXPECT_EQ(auth.session()->displayName(), "Ada Lovelace");
     EXPECT_EQ(auth.status(), AuthStatus::signedIn);
+}
+
+TEST_F(AuthControllerTest, ARefreshWhoseTokenFileCannotBeSavedKeepsTheNewTokensAndSavesLater) {
+    restoreWith(fixtureSession(time.wallNow() - 1min));
+    const AuthSession before = *store.stored;
+    store.failSave = true;
+    time.advance(150min + FixtureV1Api::kCallDelay);
+    ASSERT_EQ(refreshCalls(), 1);
+    // The rotated tokens live on in memory; the file still holds the old ones.
+    EXPECT_EQ(auth.status(), AuthStatus::signedIn);
+    EXPECT_EQ(auth.accessToken(), "xQ7kWm2pVb9tLr4sNc8d.qa-access-stub-n1.mrk");
+    EXPECT_EQ(store.stored, before);
+    const int failedSaves = store.saves;
+
+    // Still failing: tried again after 30 s, and again after that.
+    time.advance(AuthController::kSaveRetryDelay);
+    EXPECT_EQ(store.saves, failedSaves + 1);
+    store.failSave = false;
+    time.advance(AuthController::kSaveRetryDelay);
+    EXPECT_EQ(store.saves, failedSaves + 2);
+    EXPECT_EQ(store.stored, auth.session());
+    // Saved: nothing more is tried.
+    time.advance(AuthController::kSaveRetryDelay * 3);
+    EXPECT_EQ(store.saves, failedSaves + 2);
 }
 
 TEST_F(AuthControllerTest, UnreachableRefreshesBackOffFromThirtyToThreeHundredSeconds) {

@@ -80,5 +80,10 @@ TEST(ApiConfigTest, FixedSettingsAndDerivedValues) {
     EXPECT_EQ(toString(ApiTarget::http), "ApiTarget.http");
 }
 
+TEST(ApiConfigTest, TheBackendAndTheWebsiteShareTheOneProductDomain) {
+    EXPECT_EQ(ApiConfig::kProductionOrigin, "https://api." + std::string(kProductDomain));
+    EXPECT_EQ(productWebsite().host().toStdString(), kProductDomain);
+}
+
 } // namespace
 } // namespace quorlan

@@ -53,6 +53,19 @@ TEST(ApiExceptionTest, TransientStatusesAre408And429AndServerErrors) {
     }
 }
 
+TEST(ApiExceptionTest, TheCommonTransientTestCoversEveryKind) {
+    const ApiError busy(503, {});
+    const ApiError refused(403, {});
+    const NetworkError offline(NetworkError::kNoConnection);
+    const UpdateRequired required(std::nullopt, std::nullopt, "", std::nullopt);
+    const struct {
+        const ApiException *failure;
+        bool transient;
+    } cases[] = {{&busy, true}, {&refused, false}, {&offline, true}, {&required, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c.failure->isTransient(), c.transient) << c.failure->toString();
+}
+
 TEST(ApiExceptionTest, UpdateRequiredTakesItsFieldsFromTheBody) {
     const auto required = UpdateRequired::fromBody(
         body(R"({"detail": "Update.", "minimum_version": "0.3.0", "latest_version": "0.3.4"})"));
