@@ -94,6 +94,8 @@ void LoopbackHttpServer::stop() {
 }
 
 void LoopbackHttpServer::start() {
+    if (server_->isListening())
+        return;
     if (!server_->listen(QHostAddress::LocalHost, port_))
         throw std::runtime_error("loopback server: " + server_->errorString().toStdString());
 }

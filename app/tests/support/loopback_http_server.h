@@ -74,7 +74,8 @@ public:
     quint16 port() const;
 
     // Cuts the server off: open connections are dropped and new ones refused
-    // until start(), which listens again on the same port.
+    // until start(), which listens again on the same port (and does nothing
+    // while listening).
     void stop();
     void start();
     // "http://127.0.0.1:<port>" followed by `pathAndQuery`.

@@ -90,7 +90,7 @@ TEST_F(OutboxTest, AFailedSendIsClassifiedOntoItsRow) {
         }
     }
     EXPECT_EQ(listener.errors.back(),
-              "ApiError(502, : JSON value at $.module_id is not an integer)");
+              "ApiError(502, -: Expected an integer at $.module_id, got String)");
 }
 
 TEST_F(OutboxTest, ARowRefusedForGoodIsSetAsideAndTheLaneMovesOn) {
@@ -108,7 +108,7 @@ TEST_F(OutboxTest, ARowRefusedForGoodIsSetAsideAndTheLaneMovesOn) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].key, "report.refused");
     EXPECT_EQ(stored[0].state, "dead");
-    EXPECT_EQ(stored[0].lastError, "ApiError(404, : Not found.)");
+    EXPECT_EQ(stored[0].lastError, "ApiError(404, -: Not found.)");
 }
 
 TEST_F(OutboxTest, APracticeRowIsParkedAtItsSixthServerErrorAndRetriedOnRequest) {
@@ -116,6 +116,7 @@ TEST_F(OutboxTest, APracticeRowIsParkedAtItsSixthServerErrorAndRetriedOnRequest)
     const auto made = sender(attempt);
     watch(made);
     enqueue(startItem(attempt));
+    made->kickAll();
     for (int failure = 1; failure <= 6; ++failure) {
         SCOPED_TRACE(failure);
         api.queueFailure(refusal(503, "{}"));
@@ -140,6 +141,7 @@ TEST_F(OutboxTest, AMidtermRowIsNeverParked) {
     made->setSessionTokenSource([token] { return token; });
     watch(made);
     enqueue(offscreenItem(kMidtermAttempt, "e1"));
+    made->kickAll();
     for (int failure = 1; failure <= 8; ++failure) {
         api.queueFailure(refusal(500, "{}"));
         ASSERT_TRUE(runUntil([&] { return listener.failed == failure; }, 40s, 100ms));

@@ -127,7 +127,9 @@ protected:
                 return true;
             time.advance(step);
         }
-        return qn::test::drainUntil(done);
+        qn::test::drainEvents();
+        qn::test::drainUntil([&] { return done() || quiet(); });
+        return done();
     }
 
     // Every lane of the watched senders is idle or waits on a backend call
