@@ -101,10 +101,10 @@ void OutboxDrain(benchmark::State &state) {
         return test::CannedReply(200, {{"Content-Type", "application/json"}},
                                  R"({"id": 1, "status": "NEW"})");
     });
-    ProxyResolver resolver{[](const std::string &) { return std::string("DIRECT"); }, nullptr,
-                           wall, timers};
-    HttpTransport transport{ApiConfig::fromSetting(server.url().toString().toStdString()),
-                            resolver, timers};
+    ProxyResolver resolver{[](const std::string &) { return std::string("DIRECT"); }, nullptr, wall,
+                           timers};
+    HttpTransport transport{ApiConfig::fromSetting(server.url().toString().toStdString()), resolver,
+                            timers};
     HttpV1Api api{transport, wall};
 
     // The floor: the same request, one at a time, with no outbox around it.
@@ -122,8 +122,8 @@ void OutboxDrain(benchmark::State &state) {
             OutboxItem item{.attemptId = attemptId,
                             .lane = OutboxLane::low,
                             .kind = OutboxKind::report,
-                            .idemKey = "report." + std::to_string(attemptId) + "." +
-                                       std::to_string(index),
+                            .idemKey =
+                                "report." + std::to_string(attemptId) + "." + std::to_string(index),
                             .payload = report(attemptId, index).toJson()};
             run(store->enqueue(item));
         }

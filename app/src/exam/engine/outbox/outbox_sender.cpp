@@ -69,7 +69,9 @@ OutboxSender::OutboxSender(ExamStore &store, V1Api &api, OutboxClocks clocks,
                               : std::nullopt)
     , wallOffsetMs_(clocks_.wallMs() - clocks_.monotonicMs()) {}
 
-void OutboxSender::startDrain(OutboxLane which) { startDetached(drain(which), logLaneFailure); }
+void OutboxSender::startDrain(OutboxLane which) {
+    startDetached(drain(which), logLaneFailure);
+}
 
 void OutboxSender::kickAll() {
     startDrain(OutboxLane::exam);

@@ -100,8 +100,7 @@ private:
     QCoro::Task<OutboxReply> requestFor(const OutboxItem &row);
     std::string sessionToken() const;
     QCoro::Task<> onFailure(OutboxItem row, std::exception_ptr error,
-                            std::chrono::microseconds sentAt,
-                            std::chrono::microseconds receivedAt);
+                            std::chrono::microseconds sentAt, std::chrono::microseconds receivedAt);
     std::chrono::milliseconds backoff(std::int64_t tries);
 
     ExamStore &store_;

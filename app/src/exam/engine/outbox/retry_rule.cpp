@@ -53,8 +53,8 @@ RetryDecision decideRetry(const ApiException &error, const OutboxItem &row, Atte
                 decision.state = OutboxState::parked;
                 return decision;
             }
-            const auto wait = refusal->retryAfter() ? *refusal->retryAfter()
-                                                    : backoff(decision.tries);
+            const auto wait =
+                refusal->retryAfter() ? *refusal->retryAfter() : backoff(decision.tries);
             decision.failure = OutboxFailure::retrying;
             decision.nextAtMs = nowMs + wait.count();
             return decision;

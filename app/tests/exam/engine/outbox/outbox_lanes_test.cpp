@@ -14,8 +14,10 @@ TEST_F(OutboxTest, RowsAreSentInOrderPerLaneAndLeaveTheOutbox) {
     enqueue(reportItem(attempt, "report.b", 302));
 
     made->kickAll();
-    ASSERT_TRUE(runUntil([&] { return listener.sent == 3; }, 2s)) << testing::PrintToString(listener.log) << testing::PrintToString(listener.errors) << api.calls().size();
-    EXPECT_EQ(callKeys("pastpaperStart"), std::vector<std::string>{"start." + std::to_string(attempt)});
+    ASSERT_TRUE(runUntil([&] { return listener.sent == 3; }, 2s))
+        << testing::PrintToString(listener.log);
+    EXPECT_EQ(callKeys("pastpaperStart"),
+              std::vector<std::string>{"start." + std::to_string(attempt)});
     EXPECT_EQ(callKeys("questionReport"), (std::vector<std::string>{"report.a", "report.b"}));
     EXPECT_TRUE(rows().empty());
     ASSERT_TRUE(runUntil([&] { return quiet() && listener.refreshes >= 2; }, 1s));
@@ -30,8 +32,7 @@ struct StuckExamLane {
     bool examInFlight;                  // the exam head's call is out already
 };
 
-class StuckExamLaneTest : public OutboxTest,
-                          public testing::WithParamInterface<StuckExamLane> {};
+class StuckExamLaneTest : public OutboxTest, public testing::WithParamInterface<StuckExamLane> {};
 
 // A stuck exam lane never delays an offscreen strike: the strike's call goes
 // out before any time passes and is answered after the backend's own delay.
@@ -65,19 +66,19 @@ TEST_P(StuckExamLaneTest, AnUrgentStrikeGoesOutAtOnce) {
     ASSERT_TRUE(qn::test::drainUntil([&] { return !callKeys("midtermOffscreen").empty(); }));
     EXPECT_EQ(time.monotonicNow(), before);
     time.advance(FixtureV1Api::kCallDelay);
-    ASSERT_TRUE(qn::test::drainUntil([&] {
-        return std::ranges::count(listener.log, std::string("sent off.5521.e1")) == 1;
-    }));
+    ASSERT_TRUE(qn::test::drainUntil(
+        [&] { return std::ranges::count(listener.log, std::string("sent off.5521.e1")) == 1; }));
     EXPECT_EQ(callKeys("midtermSync").size(), c.examInFlight ? 1u : 0u);
     ASSERT_TRUE(runUntil([&] { return quiet(); }, 200ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lanes, StuckExamLaneTest,
-    testing::Values(StuckExamLane{"HeadWaitsOutABackoff", 30s, false},
-                    StuckExamLane{"HeadWaitsOutAModulesTime", 10min, false},
-                    StuckExamLane{"HeadCallInFlight", 0ms, true}),
-    [](const testing::TestParamInfo<StuckExamLane> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lanes, StuckExamLaneTest,
+                         testing::Values(StuckExamLane{"HeadWaitsOutABackoff", 30s, false},
+                                         StuckExamLane{"HeadWaitsOutAModulesTime", 10min, false},
+                                         StuckExamLane{"HeadCallInFlight", 0ms, true}),
+                         [](const testing::TestParamInfo<StuckExamLane> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(OutboxTest, AWaitingHeadHoldsBackItsOwnLaneButNotAnother) {
     const std::int64_t attempt = openPractice();
@@ -109,7 +110,8 @@ TEST_F(OutboxTest, KicksDuringARunMakeOneMoreLookNotASecondRun) {
     enqueue(reportItem(attempt, "report.b", 302));
     made->kickAll();
     made->kickAll();
-    ASSERT_TRUE(runUntil([&] { return listener.sent == 2 && quiet(); }, 1s)) << testing::PrintToString(listener.log) << api.calls().size() << " timers " << time.pendingTimers() << " mono " << time.monotonicNow().count() << " busy " << made->laneBusy(OutboxLane::low);
+    ASSERT_TRUE(runUntil([&] { return listener.sent == 2 && quiet(); }, 1s))
+        << testing::PrintToString(listener.log);
     EXPECT_EQ(callKeys("questionReport"), (std::vector<std::string>{"report.a", "report.b"}));
     EXPECT_EQ(listener.sending, 2);
 }

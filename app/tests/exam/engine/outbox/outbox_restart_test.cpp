@@ -35,17 +35,16 @@ TEST_F(OutboxTest, RowsOwedAtAStopAreDeliveredExactlyOnceAfterARestart) {
     await(store->markInflight(await(store->nextPending(attempt, OutboxLane::low))->id));
     await(store->close());
     store = ExamStore::open(folder.path(), bridge, 42);
-    OutboxHub restarted{api, clocks, *store};
+    OutboxHub restarted{counted, clocks, *store};
     RecordingListener second{time};
     const auto resumed = restarted.senderFor(attempt, AttemptKind::pastpaper);
     resumed->setListener(&second);
     EXPECT_EQ(await(restarted.resumePending()), 1);
     const auto quietNow = [&] {
-        for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent}) {
-            if (resumed->laneBusy(lane) && !second.waitsOnCall(lane))
-                return false;
-        }
-        return true;
+        int running = 0;
+        for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent})
+            running += resumed->laneBusy(lane) ? 1 : 0;
+        return running <= counted.inFlight();
     };
     for (int step = 0; step < 100 && second.sent < 3; ++step) {
         qn::test::drainEvents();

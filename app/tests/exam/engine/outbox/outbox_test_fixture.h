@@ -2,6 +2,7 @@
 
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/store/sqlite_connection.h"
+#include "counting_v1_api.h"
 #include "exam/engine/outbox/outbox_hub.h"
 #include "exam/engine/store/exam_store.h"
 #include "fake_sealing_bridge.h"
@@ -70,7 +71,6 @@ public:
                           .payload = request.toJson()};
     }
 
-
 protected:
     void TearDown() override {
         auto closing = observe(hub.close());
@@ -132,16 +132,15 @@ protected:
         return done();
     }
 
-    // Every lane of the watched senders is idle or waits on a backend call
-    // (which only fake time answers).
+    // Every running lane of the watched senders waits on a backend call
+    // (which only fake time answers), not on the store.
     bool quiet() const {
+        int running = 0;
         for (const auto &made : watched_) {
-            for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent}) {
-                if (made->laneBusy(lane) && !listener.waitsOnCall(lane))
-                    return false;
-            }
+            for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent})
+                running += made->laneBusy(lane) ? 1 : 0;
         }
-        return true;
+        return running <= counted.inFlight();
     }
     void watch(std::shared_ptr<OutboxSender> made) { watched_.push_back(std::move(made)); }
 
@@ -171,7 +170,8 @@ protected:
     FakeTime time{kStart};
     FixtureV1Api api{time, time};
     OutboxClocks clocks{time, time, time};
-    OutboxHub hub{api, clocks, *store};
+    CountingV1Api counted{api}; // what the outbox talks to
+    OutboxHub hub{counted, clocks, *store};
     RecordingListener listener{time};
 
 private:

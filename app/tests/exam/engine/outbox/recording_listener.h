@@ -3,7 +3,6 @@
 #include "exam/engine/outbox/outbox_listener.h"
 #include "fake_time.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -19,20 +18,17 @@ public:
 
     void onItemSending(const OutboxItem &item) override {
         ++sending;
-        ++inFlight[static_cast<std::size_t>(item.lane)];
         sendingAt.push_back(time_.monotonicNow());
         log.push_back("sending " + item.idemKey);
     }
     void onItemSent(const OutboxItem &item, const OutboxReply &, std::chrono::microseconds,
                     std::chrono::microseconds) override {
         ++sent;
-        --inFlight[static_cast<std::size_t>(item.lane)];
         log.push_back("sent " + item.idemKey);
     }
     void onItemFailed(const OutboxItem &item, const ApiException &error, OutboxFailure failure,
                       std::chrono::microseconds, std::chrono::microseconds receivedAt) override {
         ++failed;
-        --inFlight[static_cast<std::size_t>(item.lane)];
         failedAt.push_back(receivedAt);
         failures.push_back(failure);
         errors.push_back(error.toString());
@@ -42,14 +38,11 @@ public:
     void refreshPending() override { ++refreshes; }
 
     int settled() const { return sent + failed; }
-    // A call of the lane went out and its outcome has not been heard yet.
-    bool waitsOnCall(OutboxLane lane) const { return inFlight[static_cast<std::size_t>(lane)] > 0; }
 
     int sending = 0;
     int sent = 0;
     int failed = 0;
     int refreshes = 0;
-    std::array<int, 3> inFlight{};
     std::vector<std::chrono::microseconds> sendingAt;
     std::vector<std::chrono::microseconds> failedAt;
     std::vector<OutboxFailure> failures;

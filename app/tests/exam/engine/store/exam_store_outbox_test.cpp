@@ -278,8 +278,8 @@ TEST_F(OutboxTest, AnUnreadableRowIsSetAsideAndTheOthersAreStillRead) {
         rawExecute("DELETE FROM outbox");
         OutboxItem list = item(OutboxKind::sync, "list", 12, 1, 99);
         list.payload = Json::array({1});
-        for (const OutboxItem &i : {item(OutboxKind::sync, "bad", 11, 1),
-                                    item(OutboxKind::sync, "good", 13, 1), list})
+        for (const OutboxItem &i :
+             {item(OutboxKind::sync, "bad", 11, 1), item(OutboxKind::sync, "good", 13, 1), list})
             ASSERT_TRUE(await(store->enqueue(i)));
         {
             // The CHECK refuses an unknown name; a file written elsewhere may
@@ -300,9 +300,9 @@ TEST_F(OutboxTest, AnUnreadableRowIsSetAsideAndTheOthersAreStillRead) {
 }
 
 TEST_F(OutboxTest, AnUnreadableHeadNoLongerBlocksItsLane) {
-    for (const OutboxItem &i : {item(OutboxKind::sync, "bad", 11, 1),
-                                item(OutboxKind::sync, "good", 13, 1),
-                                item(OutboxKind::offscreen, "off-bad", std::nullopt, std::nullopt)})
+    for (const OutboxItem &i :
+         {item(OutboxKind::sync, "bad", 11, 1), item(OutboxKind::sync, "good", 13, 1),
+          item(OutboxKind::offscreen, "off-bad", std::nullopt, std::nullopt)})
         ASSERT_TRUE(await(store->enqueue(i)));
     rawExecute("UPDATE outbox SET payload = X'00' WHERE idem_key IN ('bad', 'off-bad')");
 
