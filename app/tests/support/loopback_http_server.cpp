@@ -67,6 +67,7 @@ LoopbackHttpServer::LoopbackHttpServer()
     , handler_([](const RecordedRequest &) { return CannedReply{}; }) {
     if (!server_->listen(QHostAddress::LocalHost))
         throw std::runtime_error("loopback server: " + server_->errorString().toStdString());
+    port_ = server_->serverPort();
     QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
                      [this] { accept(); });
 }
@@ -79,7 +80,24 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 quint16 LoopbackHttpServer::port() const {
-    return server_->serverPort();
+    return port_;
+}
+
+void LoopbackHttpServer::stop() {
+    server_->close();
+    for (auto *socket : server_->findChildren<QTcpSocket *>()) {
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+    }
+    pending_.clear();
+}
+
+void LoopbackHttpServer::start() {
+    if (server_->isListening())
+        return;
+    if (!server_->listen(QHostAddress::LocalHost, port_))
+        throw std::runtime_error("loopback server: " + server_->errorString().toStdString());
 }
 
 QUrl LoopbackHttpServer::url(const QString &pathAndQuery) const {

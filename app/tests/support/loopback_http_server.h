@@ -72,6 +72,12 @@ public:
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
 
     quint16 port() const;
+
+    // Cuts the server off: open connections are dropped and new ones refused
+    // until start(), which listens again on the same port (and does nothing
+    // while listening).
+    void stop();
+    void start();
     // "http://127.0.0.1:<port>" followed by `pathAndQuery`.
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<QTcpServer> server_;
     std::map<QTcpSocket *, QByteArray> pending_;
     Handler handler_;
+    quint16 port_ = 0;
     std::vector<RecordedRequest> requests_;
 };
 

@@ -130,7 +130,9 @@ public:
     // the same key. False, and nothing stored, when the key still exists.
     QCoro::Task<bool> enqueue(OutboxItem item);
     Step<bool> enqueueStep(const OutboxItem &item);
-    // The lane's first pending row: offscreen items first, then by id.
+    // The lane's first pending row: offscreen items first, then by id. A row
+    // whose payload cannot be opened is set aside as dead on the way, so it
+    // never blocks its lane.
     QCoro::Task<std::optional<OutboxItem>> nextPending(std::int64_t attemptId, OutboxLane lane);
     QCoro::Task<> markInflight(std::int64_t itemId);
     // One transaction: the row goes, the server state follows the reply's
@@ -145,6 +147,10 @@ public:
     // Failed pending rows become due now, except those waiting out the
     // server's "module_not_expired" delay.
     QCoro::Task<> resetRetryDelays(std::int64_t attemptId);
+    // Moves the next-at of the attempt's waiting pending rows by `shiftMs`
+    // (a row due by then becomes due now): the wall clock was set, and waits
+    // keep their length on the monotonic clock.
+    QCoro::Task<> shiftRetryTimes(std::int64_t attemptId, std::int64_t shiftMs);
     // Deletes the unsent (pending, parked, dead) rows of the lanes exam and
     // urgent; rows in flight and the low lane stay.
     QCoro::Task<> dropUnsent(std::int64_t attemptId);
@@ -152,7 +158,8 @@ public:
     QCoro::Task<std::int64_t> countUnsent(std::int64_t attemptId, OutboxLane lane);
     QCoro::Task<std::int64_t> countAllUnsent();
     QCoro::Task<std::vector<std::pair<std::int64_t, AttemptKind>>> pendingOutboxAttempts();
-    // Rows pending or in flight, by id.
+    // Rows pending or in flight, by id. Rows whose payload cannot be opened
+    // are set aside as dead and left out.
     QCoro::Task<std::vector<OutboxItem>> unsentItems(std::int64_t attemptId);
     // Of the unsent offscreen items: the payload's "event_id" text, else the
     // idempotency key.
@@ -182,6 +189,9 @@ private:
     static void serverStateOn(SqliteConnection &connection, std::int64_t attemptId,
                               AttemptState state, std::int64_t version);
     std::function<std::string(const SqlBlob &)> unsealer();
+    // The rows read as items; a row that cannot be opened is marked dead with
+    // the reason and left out.
+    QCoro::Task<std::vector<OutboxItem>> readableOutboxItems(std::vector<SqlRow> rows);
     // Throws the DatabaseError of a read whose store went away while its job
     // ran: its rows are not opened.
     static void requireStore(const LifeGuard::Token &alive);

@@ -66,18 +66,47 @@ QCoro::Task<bool> ExamStore::enqueue(OutboxItem item) {
     co_return co_await database_.run(std::move(job));
 }
 
+QCoro::Task<std::vector<OutboxItem>> ExamStore::readableOutboxItems(std::vector<SqlRow> rows) {
+    std::vector<OutboxItem> items;
+    items.reserve(rows.size());
+    std::vector<std::pair<std::int64_t, std::string>> unreadable;
+    const auto open = unsealer();
+    for (const SqlRow &row : rows) {
+        try {
+            items.push_back(readOutboxItem(row, open));
+        } catch (const std::exception &error) {
+            // One damaged row must not stop every read of the attempt's
+            // outbox: it can never be sent, so it is set aside for good.
+            unreadable.emplace_back(row.integer("id"),
+                                    std::string("unreadable outbox row: ") + error.what());
+        }
+    }
+    for (auto &[id, reason] : unreadable) {
+        SqlParams params{id, std::move(reason)};
+        co_await database_.execute(
+            "UPDATE outbox SET state = 'dead', last_error = ?2 WHERE id = ?1", std::move(params));
+    }
+    co_return items;
+}
+
 QCoro::Task<std::optional<OutboxItem>> ExamStore::nextPending(std::int64_t attemptId,
                                                               OutboxLane lane) {
-    SqlParams params{attemptId, storedName(lane)};
     auto alive = guard_.token();
-    const auto rows = co_await database_.select(
-        "SELECT * FROM outbox WHERE attempt_id = ?1 AND lane = ?2 AND state = 'pending' "
-        "ORDER BY CASE WHEN kind = 'offscreen' THEN 0 ELSE 1 END, id LIMIT 1",
-        std::move(params));
-    requireStore(alive);
-    if (rows.empty())
-        co_return std::nullopt;
-    co_return readOutboxItem(rows.front(), unsealer());
+    while (true) {
+        SqlParams params{attemptId, storedName(lane)};
+        auto rows = co_await database_.select(
+            "SELECT * FROM outbox WHERE attempt_id = ?1 AND lane = ?2 AND state = 'pending' "
+            "ORDER BY CASE WHEN kind = 'offscreen' THEN 0 ELSE 1 END, id LIMIT 1",
+            std::move(params));
+        requireStore(alive);
+        if (rows.empty())
+            co_return std::nullopt;
+        auto items = co_await readableOutboxItems(std::move(rows));
+        requireStore(alive);
+        if (!items.empty())
+            co_return std::move(items.front());
+        // The head was set aside: the next row is the head now.
+    }
 }
 
 QCoro::Task<> ExamStore::markInflight(std::int64_t itemId) {
@@ -142,6 +171,13 @@ QCoro::Task<> ExamStore::resetRetryDelays(std::int64_t attemptId) {
         std::move(params));
 }
 
+QCoro::Task<> ExamStore::shiftRetryTimes(std::int64_t attemptId, std::int64_t shiftMs) {
+    SqlParams params{attemptId, shiftMs};
+    co_await database_.execute("UPDATE outbox SET next_at_ms = MAX(next_at_ms + ?2, 0) "
+                               "WHERE attempt_id = ?1 AND state = 'pending' AND next_at_ms > 0",
+                               std::move(params));
+}
+
 QCoro::Task<> ExamStore::dropUnsent(std::int64_t attemptId) {
     SqlParams params{attemptId};
     co_await database_.execute(
@@ -179,17 +215,12 @@ QCoro::Task<std::vector<std::pair<std::int64_t, AttemptKind>>> ExamStore::pendin
 QCoro::Task<std::vector<OutboxItem>> ExamStore::unsentItems(std::int64_t attemptId) {
     SqlParams params{attemptId};
     auto alive = guard_.token();
-    const auto rows = co_await database_.select(
+    auto rows = co_await database_.select(
         "SELECT * FROM outbox WHERE attempt_id = ?1 AND state IN ('pending', 'inflight') "
         "ORDER BY id",
         std::move(params));
     requireStore(alive);
-    std::vector<OutboxItem> items;
-    items.reserve(rows.size());
-    const auto open = unsealer();
-    for (const SqlRow &row : rows)
-        items.push_back(readOutboxItem(row, open));
-    co_return items;
+    co_return co_await readableOutboxItems(std::move(rows));
 }
 
 QCoro::Task<std::vector<std::string>> ExamStore::unsentOffscreenEventIds(std::int64_t attemptId) {

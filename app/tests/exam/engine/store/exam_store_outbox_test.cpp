@@ -255,37 +255,81 @@ TEST_F(OutboxTest, UnsentWorkIsListedByAttemptAndItem) {
               (std::vector<std::string>{"e1", "off.7.k2"}));
 }
 
-TEST_F(OutboxTest, StoredNamesThatAreNoMemberFailTheRead) {
+TEST_F(OutboxTest, AnUnreadableRowIsSetAsideAndTheOthersAreStillRead) {
     struct Case {
-        const char *column;
-        const char *value;
-        bool argumentError; // else a JSON format error
+        const char *what;
+        const char *statement; // damages the row of key "bad"
+        const char *reason;    // what its last error then says
     };
     const Case cases[] = {
-        {"lane", "slow", true}, {"kind", "ping", true}, {"attempt_kind", "quiz", false}};
+        {"payload not sealed here", "UPDATE outbox SET payload = X'7B7D' WHERE idem_key = 'bad'",
+         "unreadable outbox row: not sealed here"},
+        {"payload not an object",
+         "UPDATE outbox SET payload = (SELECT payload FROM outbox WHERE idem_key = 'list') "
+         "WHERE idem_key = 'bad'",
+         "unreadable outbox row: Expected a JSON object at $"},
+        {"unknown lane", "UPDATE outbox SET lane = 'slow' WHERE idem_key = 'bad'",
+         "unreadable outbox row: No enum value with that name"},
+        {"unknown kind", "UPDATE outbox SET kind = 'ping' WHERE idem_key = 'bad'",
+         "unreadable outbox row: No enum value with that name"},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.column);
+        SCOPED_TRACE(c.what);
         rawExecute("DELETE FROM outbox");
-        ASSERT_TRUE(await(store->enqueue(item(OutboxKind::sync, "s"))));
-        // The lane CHECK refuses an unknown name; a file written elsewhere
-        // may still hold one, so the check is lifted on a connection of its own.
+        OutboxItem list = item(OutboxKind::sync, "list", 12, 1, 99);
+        list.payload = Json::array({1});
+        for (const OutboxItem &i :
+             {item(OutboxKind::sync, "bad", 11, 1), item(OutboxKind::sync, "good", 13, 1), list})
+            ASSERT_TRUE(await(store->enqueue(i)));
         {
+            // The CHECK refuses an unknown name; a file written elsewhere may
+            // still hold one, so the check is lifted on a connection of its own.
             auto connection = SqliteConnection::open(dbFile());
             connection->execute("PRAGMA ignore_check_constraints = ON");
-            connection->execute(std::string("UPDATE outbox SET ") + c.column + " = ?1",
-                                {std::string(c.value)});
+            connection->execute(c.statement);
         }
-        if (c.argumentError) {
-            try {
-                await(store->unsentItems(7));
-                ADD_FAILURE() << "read an unknown name";
-            } catch (const std::invalid_argument &error) {
-                EXPECT_STREQ(error.what(), "No enum value with that name");
-            }
-        } else {
-            EXPECT_THROW(await(store->unsentItems(7)), JsonFormatError);
-        }
+        // Before, each of these reads threw for the whole attempt.
+        const auto items = await(store->unsentItems(7));
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.front().idemKey, "good");
+        const auto rows = raw("SELECT state, last_error FROM outbox WHERE idem_key = 'bad'");
+        EXPECT_EQ(rows.front().text("state"), "dead");
+        EXPECT_EQ(rows.front().text("last_error").rfind(c.reason, 0), 0u)
+            << rows.front().text("last_error");
     }
+}
+
+TEST_F(OutboxTest, AnUnreadableHeadNoLongerBlocksItsLane) {
+    for (const OutboxItem &i :
+         {item(OutboxKind::sync, "bad", 11, 1), item(OutboxKind::sync, "good", 13, 1),
+          item(OutboxKind::offscreen, "off-bad", std::nullopt, std::nullopt)})
+        ASSERT_TRUE(await(store->enqueue(i)));
+    rawExecute("UPDATE outbox SET payload = X'00' WHERE idem_key IN ('bad', 'off-bad')");
+
+    const auto head = await(store->nextPending(7, OutboxLane::exam));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->idemKey, "good");
+    EXPECT_EQ(await(store->nextPending(7, OutboxLane::urgent)), std::nullopt);
+    EXPECT_EQ(await(store->unsentOffscreenEventIds(7)), std::vector<std::string>{});
+    EXPECT_EQ(keys(), (std::vector<std::string>{"bad:dead", "good:pending", "off-bad:dead"}));
+}
+
+TEST_F(OutboxTest, ShiftingRetryTimesMovesOnlyTheAttemptsWaitingPendingRows) {
+    for (const OutboxItem &i :
+         {item(OutboxKind::sync, "due", 11, 1), item(OutboxKind::sync, "waits", 12, 1),
+          item(OutboxKind::sync, "near", 13, 1), item(OutboxKind::sync, "flight", 14, 1),
+          item(OutboxKind::sync, "other", 11, 1, 8)})
+        ASSERT_TRUE(await(store->enqueue(i)));
+    rawExecute("UPDATE outbox SET next_at_ms = 10000 WHERE idem_key <> 'due'");
+    rawExecute("UPDATE outbox SET next_at_ms = 500 WHERE idem_key = 'near'");
+    await(store->markInflight(idOf("flight")));
+
+    await(store->shiftRetryTimes(7, -3000));
+    std::vector<std::string> nextAt;
+    for (const SqlRow &row : raw("SELECT idem_key, next_at_ms FROM outbox ORDER BY id"))
+        nextAt.push_back(row.text("idem_key") + "=" + std::to_string(row.integer("next_at_ms")));
+    EXPECT_EQ(nextAt, (std::vector<std::string>{"due=0", "waits=7000", "near=0", "flight=10000",
+                                                "other=10000"}));
 }
 
 } // namespace
