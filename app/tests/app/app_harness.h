@@ -11,6 +11,7 @@
 #include "observe.h"
 #include "unused_native_bridge.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -88,16 +89,24 @@ struct AppHarness {
         });
     }
 
-    // Runs the loop and the backend's delays until `done` holds.
+    // Runs the loop and the backend's delays until `done` holds. The
+    // backend's delays run on fake time, but the stores' SQLite work runs on
+    // worker threads that only real time finishes, so a loaded machine gets
+    // a bounded real wait for their replies, never a fixed number of turns.
     bool settle(const std::function<bool()> &done) {
-        for (int round = 0; round < 400; ++round) {
+        const QDeadlineTimer deadline(std::chrono::seconds(20));
+        for (int round = 0; !deadline.hasExpired(); ++round) {
             qn::test::drainEvents();
             if (done())
                 return true;
-            time.advance(FixtureV1Api::kCallDelay);
+            if (round < kFakeTimeRounds)
+                time.advance(FixtureV1Api::kCallDelay);
+            else
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
         return done();
     }
+    static constexpr int kFakeTimeRounds = 400;
     template <class T> T run(QCoro::Task<T> task) {
         auto result = observe(std::move(task));
         EXPECT_TRUE(settle([&] { return result->isSettled(); }));
