@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ (the wire readers,
-# the standard message codec, the island path resolver) and runs them.
+# the standard message codec, the island path resolver, page-message
+# decoding) and runs them.
 #
 #   scripts/fuzz.sh            replays every committed corpus once, input by
 #                              input: the same runs every time (what the
@@ -35,6 +36,7 @@ targets=(
     "api_error_body $models $models/corpus/api_error_body"
     "message_codec toolkit/tests/messaging/fuzz toolkit/tests/messaging/fuzz/corpus/message_codec"
     "island_path webview/tests/fuzz webview/tests/fuzz/corpus/island_path"
+    "island_message app/tests/island/fuzz app/tests/island/fuzz/corpus/island_message"
 )
 
 declare -A built=()
