@@ -8,7 +8,6 @@
 #include "test_output.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -96,7 +95,8 @@ public:
             kPageWaitMs);
         ASSERT_TRUE(opened) << "no save dialog";
         dialog->selectFile(path);
-        dialog->accept();
+        // The dialog's own Save button: QFileDialog keeps accept() protected.
+        QMetaObject::invokeMethod(dialog, "accept");
     }
 
 private:

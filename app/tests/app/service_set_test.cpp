@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <qn/toolkit/navigator.h>
@@ -23,7 +24,20 @@ void touch(const fs::path &file) {
     std::ofstream(file) << "x";
 }
 
-class ServiceSetTest : public ::testing::Test, public AppHarness {};
+class ServiceSetTest : public ::testing::Test, public AppHarness {
+protected:
+    // The home says it changed once the store has closed on its worker; the
+    // wait is for that, so no close is in flight when the set goes.
+    void signOutUntilTheStoreClosed() {
+        bool closed = false;
+        const auto connection = QObject::connect(&home(), &HomeController::changed, [&] {
+            closed = home().userStore() == nullptr && !home().home();
+        });
+        run(auth().signOut(true));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+        QObject::disconnect(connection);
+    }
+};
 
 TEST_F(ServiceSetTest, SigningInStartsTheHomeAndSigningOutResetsEveryPerUserService) {
     int resets = 0;
@@ -44,8 +58,7 @@ TEST_F(ServiceSetTest, SigningInStartsTheHomeAndSigningOutResetsEveryPerUserServ
 
     startDetached(navigator.push("/page"), {});
     ASSERT_EQ(navigator.depth(), 2);
-    run(auth().signOut(true));
-    settle([&] { return home().userStore() == nullptr; });
+    signOutUntilTheStoreClosed();
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(home().home());
@@ -65,8 +78,7 @@ TEST_F(ServiceSetTest, TheScreensControllersFollowTheStudentsStoreAndSignOut) {
     view().shell->land(home().home());
     ASSERT_TRUE(view().shell->landed());
 
-    run(auth().signOut(true));
-    settle([&] { return home().userStore() == nullptr; });
+    signOutUntilTheStoreClosed();
     // The library let go of the store before it closed, back on the defaults.
     EXPECT_FALSE(services->library().hasSettings());
     EXPECT_EQ(services->library().filters().status, StatusFilter::all);
