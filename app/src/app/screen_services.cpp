@@ -22,12 +22,9 @@ void ServiceSet::buildScreenServices() {
         .native = parts_.native,
         .scheduler = parts_.scheduler,
     });
-    SaveLocationPicker *picker = parts_.savePicker;
-    if (picker == nullptr) {
-        ownPicker_ = std::make_unique<FileDialogSaveLocationPicker>();
-        picker = ownPicker_.get();
-    }
-    documents_ = std::make_unique<DocumentSaver>(*picker);
+    // Documents are saved where the student picks in the system's dialog.
+    savePicker_ = std::make_unique<FileDialogSaveLocationPicker>();
+    documents_ = std::make_unique<DocumentSaver>(*savePicker_);
 
     services_.shell = shell_.get();
     services_.library = library_.get();

@@ -41,8 +41,6 @@ struct ServiceSetParts {
     // open the library again (a fake).
     ProxyResolver::AsyncLookup backgroundProxyLookup;
     AppServices::ExamLauncher examLauncher;
-    // Where downloaded documents go; none asks with the system's file dialog.
-    SaveLocationPicker *savePicker = nullptr;
 };
 
 // The one service set of the process: owns every service for the life of the
@@ -115,7 +113,7 @@ private:
     std::unique_ptr<ShellController> shell_;
     std::unique_ptr<LibraryController> library_;
     std::unique_ptr<UpdateController> update_;
-    std::unique_ptr<SaveLocationPicker> ownPicker_;
+    std::unique_ptr<SaveLocationPicker> savePicker_;
     std::unique_ptr<DocumentSaver> documents_;
     AppServices services_;
 
