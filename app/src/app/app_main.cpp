@@ -1,7 +1,6 @@
+#include "app/app_pages.h"
 #include "app/app_start.h"
 #include "app/missing_part_app.h"
-#include "app/placeholder_pages.h"
-#include "app/root_pages.h"
 #include "core/async/detached.h"
 #include "native/native_load.h"
 #include "uikit/theme/app_fonts.h"
@@ -13,24 +12,6 @@
 #include <cstdio>
 #include <qn/toolkit/engine.h>
 
-namespace {
-
-// The one place where the root meets the screens that fill it.
-quorlan::RootPages rootPages() {
-    using quorlan::AppServices;
-    quorlan::RootPages pages;
-    pages.signIn = [](AppServices &services) -> QWidget * {
-        return new quorlan::PlaceholderSignIn(services);
-    };
-    pages.home = [](AppServices &services) -> QWidget * {
-        return new quorlan::PlaceholderHome(services);
-    };
-    // The result pages and the update-required gate join here.
-    return pages;
-}
-
-} // namespace
-
 // The engine's one way into the application.
 extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine) {
     quorlan::AppFonts::registerFolder(
@@ -38,7 +19,7 @@ extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine) {
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         quorlan::buildAppTheme().apply(*application);
 
-    auto *start = new quorlan::AppStart(*engine, rootPages());
+    auto *start = new quorlan::AppStart(*engine, quorlan::appPages());
     quorlan::NativeLoad load = quorlan::NativeLoad::attempt(start->timers());
     if (!load.bridge) {
         // Nothing else starts: no sign-in, no database, no channels.

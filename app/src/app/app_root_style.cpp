@@ -5,7 +5,11 @@
 namespace quorlan {
 
 const AppRootStyle &AppRootStyle::standard() {
-    static const AppRootStyle style{.background = QColor::fromRgba(palette::kPageBackground)};
+    static const AppRootStyle style{
+        .background = QColor::fromRgba(palette::kPageBackground),
+        .startFailedWidth = 540,
+        .startFailedSpacing = 12,
+    };
     return style;
 }
 

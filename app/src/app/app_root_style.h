@@ -8,6 +8,9 @@ namespace quorlan {
 struct AppRootStyle {
     // Behind every page, and all there is while the session is restored.
     QColor background;
+    // The column of the page that says the start failed.
+    int startFailedWidth;
+    int startFailedSpacing;
 
     static const AppRootStyle &standard();
 };

@@ -31,7 +31,7 @@ QCoro::Task<std::string> ServiceSet::collectDiagnostics() {
         .version = version,
         .build = "release",
         // The client tag every request carries.
-        .clientHeader = "windows/" + version,
+        .clientHeader = parts_.config.clientTag(),
         .apiOrigin = parts_.config.target() == ApiTarget::inProcessFixtures
                          ? std::string(kFixturesOrigin)
                          : parts_.config.origin().toString().toStdString(),

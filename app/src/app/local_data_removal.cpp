@@ -5,6 +5,7 @@
 #include "core/store/user_store.h"
 #include "core/unsent/unsent_work.h"
 #include "features/home/home_controller.h"
+#include "features/library/library_controller.h"
 #include "uikit/controls/toast_controller.h"
 
 namespace quorlan {
@@ -37,8 +38,11 @@ QCoro::Task<std::optional<UnsentSummary>> ServiceSet::clearLocalData() {
         const AppPaths paths = parts_.paths;
         if (userId)
             co_await deleteExamDatabaseFiles(root, *userId);
-        if (alive)
+        if (alive) {
+            // The library's pointer to the settings must not outlive the store.
+            library_->reset();
             co_await home_->clear();
+        }
         if (userId)
             co_await paths.deleteUserDatabase(*userId);
         co_await paths.deleteSharedFolders();

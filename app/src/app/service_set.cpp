@@ -16,6 +16,11 @@
 #include "core/store/user_store.h"
 #include "core/unsent/unsent_work.h"
 #include "features/home/home_controller.h"
+#include "features/library/library_controller.h"
+#include "features/results/document_saver.h"
+#include "features/results/save_location_picker.h"
+#include "features/shell/shell_controller.h"
+#include "features/update/update_controller.h"
 #include "uikit/controls/toast_controller.h"
 
 #include <QApplication>
@@ -107,9 +112,13 @@ ServiceSet::ServiceSet(ServiceSetParts parts, QObject *parent)
     connect(auth_.get(), &AuthController::changed, this, &ServiceSet::onAuthChanged);
     connect(home_.get(), &HomeController::changed, this, &ServiceSet::onHomeChanged);
     lastAuthStatus_ = auth_->status();
+    buildScreenServices();
 }
 
-ServiceSet::~ServiceSet() = default;
+ServiceSet::~ServiceSet() {
+    // The library lets go of the student's settings before the store goes.
+    library_->reset();
+}
 
 EventLog &ServiceSet::log() {
     return *log_;

@@ -15,10 +15,15 @@
 
 namespace quorlan {
 
+class DocumentSaver;
 class FileTokenStore;
 class FixtureV1Api;
 class HttpTransport;
 class HttpV1Api;
+class LibraryController;
+class SaveLocationPicker;
+class ShellController;
+class UpdateController;
 class UpdateRequired;
 class UserStore;
 
@@ -57,6 +62,8 @@ public:
     EventLog &log();
     AuthController &auth();
     HomeController &home();
+    LibraryController &library();
+    UpdateController &update();
     const AppPaths &paths() const { return parts_.paths; }
 
     // Removes this computer's data of the user, then signs out; answers the
@@ -84,6 +91,8 @@ public:
 
 private:
     void buildApi();
+    // The controllers of the shell's screens, joined through the set's own hooks.
+    void buildScreenServices();
     void onAuthChanged();
     void onHomeChanged();
     void setAsideDamaged(std::int64_t userId);
@@ -101,6 +110,11 @@ private:
     std::unique_ptr<AuthHomeSession> homeSession_;
     std::unique_ptr<HomeController> home_;
     std::unique_ptr<ToastController> toasts_;
+    std::unique_ptr<ShellController> shell_;
+    std::unique_ptr<LibraryController> library_;
+    std::unique_ptr<UpdateController> update_;
+    std::unique_ptr<SaveLocationPicker> savePicker_;
+    std::unique_ptr<DocumentSaver> documents_;
     AppServices services_;
 
     std::vector<std::function<void()>> signOutResets_;

@@ -1,7 +1,6 @@
 #include "app/start_failed_screen.h"
 
 #include "app/app_root_style.h"
-#include "app/placeholder_style.h"
 #include "uikit/controls/empty_state.h"
 #include "uikit/theme/app_text.h"
 #include "uikit/theme/styled_label.h"
@@ -17,10 +16,10 @@ StartFailedScreen::StartFailedScreen(const QString &reason, QWidget *parent)
     setObjectName(QStringLiteral("app.startFailed"));
     setWindowTitle(QStringLiteral("Quorlan"));
     auto *column = new QWidget;
-    column->setFixedWidth(PlaceholderStyle::standard().columnWidth * 3 / 2);
+    column->setFixedWidth(AppRootStyle::standard().startFailedWidth);
     auto *stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(PlaceholderStyle::standard().spacing);
+    stack->setSpacing(AppRootStyle::standard().startFailedSpacing);
     auto *panel = new EmptyState(LucideIcon{LucideIcon::kCircleAlert}, QString::fromUtf8(kHeading),
                                  QString::fromUtf8(kBody), std::nullopt, {}, std::nullopt, true);
     panel->setObjectName(QStringLiteral("app.startFailed.panel"));

@@ -1,6 +1,6 @@
+#include "app/app_pages.h"
 #include "app/app_root.h"
 #include "app/exit_guard.h"
-#include "app/placeholder_pages.h"
 #include "app/quorlan_app.h"
 #include "app/sittings_unavailable.h"
 #include "app_harness.h"
@@ -28,11 +28,9 @@ QWidget *resultPage(const QString &name, const QString &text) {
 }
 
 RootPages testPages(std::vector<std::optional<PastpaperRow>> *papers = nullptr) {
-    RootPages pages;
-    pages.signIn = [](AppServices &services) -> QWidget * {
-        return new PlaceholderSignIn(services);
-    };
-    pages.home = [](AppServices &services) -> QWidget * { return new PlaceholderHome(services); };
+    // The program's own pages, with result pages that say what they were
+    // opened for.
+    RootPages pages = appPages();
     pages.pastpaperResult = [papers](AppServices &, std::int64_t attemptId,
                                      std::optional<PastpaperRow> paper) -> QWidget * {
         if (papers)
@@ -69,13 +67,13 @@ TEST_F(AppRootTest, ThePageFollowsTheSignInState) {
     run(auth().restore());
     EXPECT_EQ(page(app), AppRoot::Page::signIn);
     QWidget *signInPage = app.root()->pageWidget();
-    EXPECT_EQ(signInPage->objectName(), QStringLiteral("signIn.placeholder"));
+    EXPECT_EQ(signInPage->objectName(), QStringLiteral("signin"));
 
     signIn(kFixtureRefusedPassword);
     qn::test::drainEvents();
     // The same page shows the problem: nothing was rebuilt.
     EXPECT_EQ(app.root()->pageWidget(), signInPage);
-    auto *problem = app.findChild<QWidget *>(QStringLiteral("signIn.problem"));
+    auto *problem = app.findChild<QWidget *>(QStringLiteral("signin.problem"));
     ASSERT_NE(problem, nullptr);
     EXPECT_TRUE(problem->isVisible());
     save(app, "sign-in-refused");
@@ -83,7 +81,7 @@ TEST_F(AppRootTest, ThePageFollowsTheSignInState) {
     signIn();
     qn::test::drainEvents();
     EXPECT_EQ(page(app), AppRoot::Page::home);
-    EXPECT_EQ(app.root()->pageWidget()->objectName(), QStringLiteral("home.placeholder"));
+    EXPECT_EQ(app.root()->pageWidget()->objectName(), QStringLiteral("home.screen"));
     save(app, "home");
 
     run(auth().signOut(true));

@@ -2,11 +2,14 @@
 // data/libquorlan_app.so loaded by the toolkit's engine as the program loads
 // it, on the built-in backend, with a data folder of its own. Each step acts
 // on widgets found by their object names and names the page it must reach;
-// a picture of every page is kept in the test's output folder. Other screens
-// join by adding their steps to the table.
+// a picture of every page is kept in the test's output folder, and the PDF
+// the journey saves beside them. Other screens join by adding their steps to
+// the table.
 #include "test_output.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +42,25 @@ public:
         }
         return nullptr;
     }
+    // The visible widget with this object name inside the visible `parent`.
+    QWidget *findIn(const char *parent, const char *name) const {
+        QWidget *outer = find(parent);
+        if (outer == nullptr)
+            return nullptr;
+        for (QWidget *widget : outer->findChildren<QWidget *>(QString::fromLatin1(name))) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+    // Whether a visible widget's object name starts with `prefix`.
+    bool anyStartingWith(const char *prefix) const {
+        for (QWidget *widget : engine_.view()->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->objectName().startsWith(QLatin1String(prefix)))
+                return true;
+        }
+        return false;
+    }
     bool waitFor(const char *name) const {
         return QTest::qWaitFor([&] { return find(name) != nullptr; }, kPageWaitMs);
     }
@@ -55,13 +77,34 @@ public:
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
     }
-    void press(const char *control) {
-        QWidget *widget = find(control);
-        ASSERT_NE(widget, nullptr) << control;
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    void press(const char *control) { click(find(control), control); }
+    void pressIn(const char *parent, const char *control) {
+        click(findIn(parent, control), control);
+    }
+    // Answers the program's own save dialog with `path`, as a student would.
+    void saveAs(const QString &path) {
+        QFileDialog *dialog = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    if (auto *each = qobject_cast<QFileDialog *>(top); each && each->isVisible())
+                        dialog = each;
+                }
+                return dialog != nullptr;
+            },
+            kPageWaitMs);
+        ASSERT_TRUE(opened) << "no save dialog";
+        dialog->selectFile(path);
+        // The dialog's own Save button: QFileDialog keeps accept() protected.
+        QMetaObject::invokeMethod(dialog, "accept");
     }
 
 private:
+    static void click(QWidget *widget, const char *name) {
+        ASSERT_NE(widget, nullptr) << name;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
     qn::Engine &engine_;
 };
 
@@ -73,34 +116,72 @@ struct Step {
     std::function<bool(Journey &)> settled = {};
 };
 
-// The home's reply is on the page.
+// Where the journey saves the error report of the finished practice test.
+QString savedReportPath() {
+    return qn::test::testOutputPath(QStringLiteral("saved-error-report.pdf"));
+}
+
+// The home's reply is on the page: its cards are shown.
 bool homeLoaded(Journey &journey) {
-    const auto *summary = qobject_cast<QLabel *>(journey.find("home.summary"));
-    return summary != nullptr && !summary->text().startsWith(QStringLiteral("Loading"));
+    return journey.anyStartingWith("midterms.card.") || journey.anyStartingWith("library.card.");
+}
+
+// The one finished practice test that the filter and search leave.
+bool onlyTheFinishedPaper(Journey &journey) {
+    return journey.find("library.card.43") != nullptr &&
+           journey.find("library.card.38") == nullptr && journey.find("library.card.52") == nullptr;
 }
 
 const std::vector<Step> &steps() {
     static const std::vector<Step> table = {
-        {"sign-in", [](Journey &) {}, "signIn.placeholder"},
+        {"sign-in", [](Journey &) {}, "signin"},
         {"sign-in-refused",
          [](Journey &j) {
-             j.type("signIn.login", kLogin);
-             j.type("signIn.password", kRefusedPassword);
-             j.press("signIn.submit");
+             j.type("signin.login", kLogin);
+             j.type("signin.password", kRefusedPassword);
+             j.press("signin.submit");
          },
-         "signIn.problem"},
+         "signin.problem"},
         {"home",
          [](Journey &j) {
-             j.type("signIn.password", kPassword);
-             j.press("signIn.submit");
+             j.type("signin.password", kPassword);
+             j.press("signin.submit");
          },
-         "home.placeholder", homeLoaded},
-        {"signed-out", [](Journey &j) { j.press("home.signOut"); }, "signIn.placeholder"},
+         "home.screen", homeLoaded},
+        {"library", [](Journey &j) { j.press("shell.nav.pastPapers"); }, "library.page",
+         [](Journey &j) { return j.find("library.card.52") != nullptr; }},
+        {"library-filtered",
+         [](Journey &j) {
+             j.press("library.filter.status.completed");
+             j.type("library.search", QStringLiteral("August"));
+         },
+         "library.card.43", onlyTheFinishedPaper},
+        {"result", [](Journey &j) { j.pressIn("library.card.43", "library.card.action"); },
+         "pastpaperResultScreen", [](Journey &j) { return j.find("resultScoreCard") != nullptr; }},
+        {"result-report-saved",
+         [](Journey &j) {
+             QFile::remove(savedReportPath());
+             j.press("resultErrorReport");
+             j.saveAs(savedReportPath());
+         },
+         "pastpaperResultScreen",
+         [](Journey &) {
+             QFile saved(savedReportPath());
+             return saved.open(QIODevice::ReadOnly) && saved.read(5) == "%PDF-";
+         }},
+        {"settings",
+         [](Journey &j) {
+             j.press("resultBack");
+             ASSERT_TRUE(j.waitFor("shell.nav.settings"));
+             j.press("shell.nav.settings");
+         },
+         "settings.screen"},
+        {"signed-out", [](Journey &j) { j.press("shell.nav.signOut"); }, "signin"},
     };
     return table;
 }
 
-TEST(Journey, TheProgramGoesFromSignInToHomeAndBack) {
+TEST(Journey, TheProgramGoesFromSignInThroughHomeLibraryResultAndSettingsToSignOut) {
     QTemporaryDir data;
     QTemporaryDir runtime;
     ASSERT_TRUE(data.isValid() && runtime.isValid());

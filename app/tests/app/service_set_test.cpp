@@ -2,10 +2,14 @@
 #include "core/async/detached.h"
 #include "core/store/user_store.h"
 #include "core/unsent/unsent_work.h"
+#include "features/library/library_controller.h"
+#include "features/shell/shell_controller.h"
+#include "features/update/update_controller.h"
 #include "uikit/controls/toast_controller.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <qn/toolkit/navigator.h>
@@ -20,7 +24,20 @@ void touch(const fs::path &file) {
     std::ofstream(file) << "x";
 }
 
-class ServiceSetTest : public ::testing::Test, public AppHarness {};
+class ServiceSetTest : public ::testing::Test, public AppHarness {
+protected:
+    // The home says it changed once the store has closed on its worker; the
+    // wait is for that, so no close is in flight when the set goes.
+    void signOutUntilTheStoreClosed() {
+        bool closed = false;
+        const auto connection = QObject::connect(&home(), &HomeController::changed, [&] {
+            closed = home().userStore() == nullptr && !home().home();
+        });
+        run(auth().signOut(true));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+        QObject::disconnect(connection);
+    }
+};
 
 TEST_F(ServiceSetTest, SigningInStartsTheHomeAndSigningOutResetsEveryPerUserService) {
     int resets = 0;
@@ -41,13 +58,45 @@ TEST_F(ServiceSetTest, SigningInStartsTheHomeAndSigningOutResetsEveryPerUserServ
 
     startDetached(navigator.push("/page"), {});
     ASSERT_EQ(navigator.depth(), 2);
-    run(auth().signOut(true));
-    settle([&] { return home().userStore() == nullptr; });
+    signOutUntilTheStoreClosed();
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_EQ(resets, 1);
     EXPECT_FALSE(home().home());
     EXPECT_EQ(logged("auth"), (std::vector<std::string>{"signed in", "signed out"}));
     view().navigator = nullptr;
+}
+
+TEST_F(ServiceSetTest, TheScreensControllersFollowTheStudentsStoreAndSignOut) {
+    ASSERT_NE(view().shell, nullptr);
+    ASSERT_NE(view().documents, nullptr);
+    ASSERT_EQ(view().library, &services->library());
+    ASSERT_EQ(view().update, &services->update());
+    run(auth().restore());
+    signIn();
+    EXPECT_TRUE(services->library().hasSettings());
+    services->library().setStatus(StatusFilter::completed);
+    view().shell->land(home().home());
+    ASSERT_TRUE(view().shell->landed());
+
+    signOutUntilTheStoreClosed();
+    // The library let go of the store before it closed, back on the defaults.
+    EXPECT_FALSE(services->library().hasSettings());
+    EXPECT_EQ(services->library().filters().status, StatusFilter::all);
+    EXPECT_FALSE(view().shell->landed());
+
+    // The stored filter comes back with the student.
+    signIn();
+    EXPECT_EQ(services->library().filters().status, StatusFilter::completed);
+}
+
+TEST_F(ServiceSetTest, AnUpdateRequiredAnswerReachesTheUpdateController) {
+    run(auth().restore());
+    signIn();
+    auto *api = dynamic_cast<FixtureV1Api *>(view().api);
+    api->queueFailure(UpdateRequired("0.4.0", "0.4.1", "", std::nullopt));
+    run(home().refresh());
+    ASSERT_TRUE(services->update().required());
+    EXPECT_EQ(services->update().required()->minimumVersion(), "0.4.0");
 }
 
 TEST_F(ServiceSetTest, AWrongPasswordLeavesTheStudentSignedOutAndLogsNothing) {
@@ -157,6 +206,10 @@ TEST_F(ServiceSetTest, DiagnosticsDescribeThisRun) {
     const QJsonObject app = report.value("app").toObject();
     EXPECT_EQ(app.value("api_origin").toString(), QStringLiteral("fixtures (in-process)"));
     EXPECT_EQ(app.value("native_library").toString(), QStringLiteral("0.2.0"));
+    // This program's platform, whatever the backend calls its field.
+    EXPECT_EQ(app.value("client_header").toString(), QStringLiteral("linux/0.3.2"));
+    EXPECT_EQ(report.value("update").toObject().value("state").toString().toStdString(),
+              services->update().statusText());
     EXPECT_TRUE(report.value("session").toObject().value("signed_in").toBool());
     EXPECT_EQ(report.value("update").toObject().value("channel").toString(),
               QStringLiteral("stable"));

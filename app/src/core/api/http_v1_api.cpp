@@ -107,8 +107,7 @@ QCoro::Task<TransportResponse> HttpV1Api::exchange(const ApiRequest &request,
     out.method = bytes(request.method);
     out.uri = QUrl::fromEncoded(transport_.config().origin().toEncoded() + bytes(request.path),
                                 QUrl::StrictMode);
-    out.headers.emplace_back("X-Quorlan-Client",
-                             "windows/" + bytes(std::string(transport_.config().appVersion())));
+    out.headers.emplace_back("X-Quorlan-Client", bytes(transport_.config().clientTag()));
     out.headers.emplace_back("Accept", bytes(request.accept));
     if (request.body)
         out.headers.emplace_back("Content-Type", "application/json; charset=utf-8");

@@ -44,6 +44,8 @@ public:
     // The fixtures target needs an origin for building addresses; the
     // reserved .invalid domain guarantees nothing is ever contacted there.
     static constexpr std::string_view kFixtureOrigin = "http://fixtures.invalid";
+    // The platform word of the client tag.
+    static constexpr std::string_view kClientPlatform = "linux";
 
     ApiConfig(QUrl origin, ApiTarget target);
 
@@ -59,6 +61,11 @@ public:
     ApiTarget target() const { return target_; }
     // The program's version, from the build.
     std::string_view appVersion() const { return kAppVersion; }
+    // The tag every request and the diagnostics carry: the platform, then
+    // the version ("linux/0.3.2").
+    std::string clientTag() const {
+        return std::string(kClientPlatform) + "/" + std::string(appVersion());
+    }
 
     std::chrono::seconds connectTimeout() const { return std::chrono::seconds{10}; }
     std::chrono::seconds idleTimeout() const { return std::chrono::seconds{90}; }

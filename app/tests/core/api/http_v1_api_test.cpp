@@ -101,7 +101,7 @@ TEST_F(HttpV1ApiTest, WritesCarryTheirHeadersAndCompactBody) {
     EXPECT_EQ(seen.body,
               R"({"module_id":9,"seq":3,"answers":{"101":"B","102":"√2 · π"},"flagged":[102]})");
     const std::pair<const char *, const char *> expected[] = {
-        {"X-Quorlan-Client", "windows/0.3.2"},
+        {"X-Quorlan-Client", "linux/0.3.2"},
         {"Accept", "application/json"},
         {"Content-Type", "application/json; charset=utf-8"},
         {"Authorization", "Bearer old-token"},

@@ -20,7 +20,7 @@ const Instant kNow{std::chrono::seconds{1791709200}}; // 2026-10-11T09:00:00Z
 DiagnosticsInput sample() {
     DiagnosticsInput input;
     input.generatedAt = kNow + 7us;
-    input.app = {"0.3.2", "release", "windows/0.3.2", "fixtures (in-process)", "0.3.2"};
+    input.app = {"0.3.2", "release", "linux/0.3.2", "fixtures (in-process)", "0.3.2"};
     input.os = {"linux", "Debian GNU/Linux 12 (kernel 6.1.0)", "en_US", 8, "6.4.2"};
     input.session = DiagnosticsSession::of(true, AuthSession("opaque", "r", kNow, 42));
     input.home = {kNow, "\"sha256:ab\"", 2, 5, false};
@@ -35,7 +35,7 @@ TEST(DiagnosticsInput, WritesEveryEntryInItsOrder) {
     EXPECT_EQ(sample().toJson(), Json::parse(R"json({
       "schema": 1,
       "generated_at": "2026-10-11T09:00:00.000007Z",
-      "app": {"version": "0.3.2", "build": "release", "client_header": "windows/0.3.2",
+      "app": {"version": "0.3.2", "build": "release", "client_header": "linux/0.3.2",
               "api_origin": "fixtures (in-process)", "native_library": "0.3.2"},
       "os": {"platform": "linux", "version": "Debian GNU/Linux 12 (kernel 6.1.0)",
              "locale": "en_US", "processors": 8, "qt_version": "6.4.2"},

@@ -73,6 +73,7 @@ TEST(ApiConfigTest, FixedSettingsAndDerivedValues) {
     EXPECT_EQ(config.downloadsUrl().toString().toStdString(),
               "https://api.example.test:8443/downloads/desktop/");
     EXPECT_EQ(config.appVersion(), "0.3.2");
+    EXPECT_EQ(config.clientTag(), "linux/0.3.2");
     EXPECT_EQ(config.readTimeout().count(), 25);
     EXPECT_EQ(config.longTimeout().count(), 60);
     EXPECT_EQ(config.refreshTimeout().count(), 120);

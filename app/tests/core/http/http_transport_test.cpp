@@ -19,7 +19,7 @@ protected:
 
 TEST_F(HttpTransportTest, SendsMethodTargetHeadersAndBodyAsGiven) {
     auto post = request("POST", server.url("/api/items?x=1"));
-    post.headers = {{"X-Quorlan-Client", "windows/0.3.2"},
+    post.headers = {{"X-Quorlan-Client", "linux/0.3.2"},
                     {"Content-Type", "application/json; charset=utf-8"},
                     {"Idempotency-Key", "key-1"}};
     post.body = QByteArray(R"({"a":"é"})");
@@ -29,7 +29,7 @@ TEST_F(HttpTransportTest, SendsMethodTargetHeadersAndBodyAsGiven) {
     const auto &seen = server.requests()[0];
     EXPECT_EQ(seen.method, "POST");
     EXPECT_EQ(seen.target, "/api/items?x=1");
-    EXPECT_EQ(seen.header("x-quorlan-client"), "windows/0.3.2");
+    EXPECT_EQ(seen.header("x-quorlan-client"), "linux/0.3.2");
     EXPECT_EQ(seen.header("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(seen.header("Idempotency-Key"), "key-1");
     EXPECT_EQ(seen.header("User-Agent"), "Quorlan-Windows/0.3.2");
