@@ -11,6 +11,31 @@
 
 namespace quorlan {
 
+namespace {
+
+// A path or a link has no blank to wrap at, and a label lets such a run
+// pass the card's edge, where it is cut off. Past this many characters an
+// unbroken run may break anywhere: a zero-width space, which nobody sees,
+// follows each of its characters.
+constexpr int kLongestUnbrokenRun = 24;
+
+QString wrappable(const QString &text) {
+    QString shown;
+    shown.reserve(text.size() * 2);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        shown.append(c);
+        run = c.isSpace() ? 0 : run + 1;
+        const bool moreFollows = i + 1 < text.size() && !text[i + 1].isSpace();
+        if (run >= kLongestUnbrokenRun && moreFollows && !c.isHighSurrogate())
+            shown.append(QChar(0x200B));
+    }
+    return shown;
+}
+
+} // namespace
+
 const ToastStyle::Tone &ToastCard::tone() const {
     switch (toast_.tone) {
     case ToastTone::success:
@@ -44,7 +69,8 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, const ToastStyle 
         title, AppText::body().withWeight(style_.titleWeight).withColour(style_.title));
     title_->setObjectName(QStringLiteral("kit.toast.title"));
     message_ = new StyledLabel(
-        toast.message, AppText::body().withWeight(style_.messageWeight).withColour(style_.message));
+        wrappable(toast.message),
+        AppText::body().withWeight(style_.messageWeight).withColour(style_.message));
     message_->setObjectName(QStringLiteral("kit.toast.message"));
     message_->setWordWrap(true);
     column->addWidget(title_);
@@ -55,7 +81,7 @@ ToastCard::ToastCard(const Toast &toast, const QString &title, const ToastStyle 
 void ToastCard::setToast(const Toast &toast, const QString &title) {
     toast_ = toast;
     title_->setText(title);
-    message_->setText(toast.message);
+    message_->setText(wrappable(toast.message));
     setAccessibleName(title + QLatin1Char('\n') + toast.message);
     update();
     if (isVisible())

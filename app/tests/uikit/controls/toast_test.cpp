@@ -6,7 +6,6 @@
 #include "uikit/controls/toast_host.h"
 #include "uikit/theme/styled_label.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -116,7 +115,7 @@ TEST(ToastHost, UpdatesItsOneCardInPlace) {
     EXPECT_EQ(card->messageLabel()->text(), QStringLiteral("Copied."));
     EXPECT_EQ(card->accessibleName(), QStringLiteral("Notice\nCopied."));
     EXPECT_LT(card->height(), longHeight) << "the card fits its new text";
-    host.grab().save(QDir::temp().filePath(QStringLiteral("quorlan-toast-in-place.png")));
+    host.grab().save(qn::test::testOutputPath(QStringLiteral("toast-in-place.png")));
 
     time.advance(4s);
     EXPECT_EQ(host.card(), nullptr);
@@ -125,6 +124,30 @@ TEST(ToastHost, UpdatesItsOneCardInPlace) {
     EXPECT_EQ(host.card(), card.data());
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(host.findChildren<ToastCard *>().size(), 1);
+}
+
+TEST(ToastHost, AnUnbrokenPathWrapsInsideTheCard) {
+    test::FakeTime time;
+    ToastController toasts(time);
+    ToastHost host(toasts, new QWidget);
+    host.resize(1000, 700);
+    host.show();
+    const QString path = QStringLiteral("Saved to /home/student/") +
+                         QStringLiteral("TheFolderWithAVeryLongNameThatHasNoBlank").repeated(3) +
+                         QStringLiteral("/error-report.pdf");
+
+    toasts.show(path, ToastTone::success);
+    auto *card = qobject_cast<ToastCard *>(host.card());
+    ASSERT_NE(card, nullptr);
+    StyledLabel *message = card->messageLabel();
+    EXPECT_LE(message->minimumSizeHint().width(), message->width())
+        << "no run of the text is wider than the card";
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()))
+        << "every line of the text is inside the card";
+    QString shown = message->text();
+    EXPECT_EQ(shown.remove(QChar(0x200B)), path) << "only invisible breaks are added";
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Notice\n") + path);
+    host.grab().save(qn::test::testOutputPath(QStringLiteral("toast-path.png")));
 }
 
 } // namespace
