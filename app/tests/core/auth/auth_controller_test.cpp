@@ -1,11 +1,11 @@
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/auth/auth_controller.h"
-#include "core/auth/token_store.h"
 #include "core/http/api_exception.h"
 #include "core/models/home_response.h"
 #include "core/unsent/unsent_work.h"
 #include "fake_time.h"
 #include "jwt_maker.h"
+#include "memory_token_store.h"
 #include "observe.h"
 
 #include <gtest/gtest.h>
@@ -22,30 +22,7 @@ namespace {
 // The built-in backend's tokens: its access token has no claims.
 const std::string kFixtureRefresh = "xQ7kWm2pVb9tLr4sNc8d.qa-token-stub.marks";
 
-class MemoryTokenStore final : public TokenStore {
-public:
-    std::optional<AuthSession> stored;
-    int saves = 0;
-    bool failSave = false;
-    bool failRead = false;
-
-    QCoro::Task<std::optional<AuthSession>> read() override {
-        if (failRead)
-            throw std::runtime_error("unreadable");
-        co_return stored;
-    }
-    QCoro::Task<> save(AuthSession session) override {
-        ++saves;
-        if (failSave)
-            throw std::runtime_error("disk full");
-        stored = std::move(session);
-        co_return;
-    }
-    QCoro::Task<> clear() override {
-        stored.reset();
-        co_return;
-    }
-};
+using test::MemoryTokenStore;
 
 // The controller on the built-in backend and fake time, with an in-memory
 // token file.

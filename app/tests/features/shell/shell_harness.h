@@ -2,7 +2,6 @@
 
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/auth/auth_controller.h"
-#include "core/auth/token_store.h"
 #include "core/clock/server_clock.h"
 #include "core/store/app_database.h"
 #include "core/store/store_test_support.h"
@@ -13,6 +12,7 @@
 #include "features/home/home_controller.h"
 #include "features/services/app_services.h"
 #include "features/shell/shell_controller.h"
+#include "memory_token_store.h"
 #include "uikit/theme/app_fonts.h"
 #include "uikit/theme/app_theme.h"
 
@@ -22,22 +22,6 @@
 #include <string>
 
 namespace quorlan::test {
-
-// The token file, in memory.
-class MemoryTokenStore final : public TokenStore {
-public:
-    std::optional<AuthSession> stored;
-
-    QCoro::Task<std::optional<AuthSession>> read() override { co_return stored; }
-    QCoro::Task<> save(AuthSession session) override {
-        stored = std::move(session);
-        co_return;
-    }
-    QCoro::Task<> clear() override {
-        stored.reset();
-        co_return;
-    }
-};
 
 // The home controller's view of the sign-in state, by hand.
 class FixedHomeSession final : public HomeSession {

@@ -1,6 +1,5 @@
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/auth/auth_controller.h"
-#include "core/auth/token_store.h"
 #include "core/http/api_exception.h"
 #include "core/unsent/unsent_work.h"
 #include "event_loop.h"
@@ -11,6 +10,7 @@
 #include "features/signin/sign_in_panel.h"
 #include "features/signin/sign_in_problem_notice.h"
 #include "features/signin/sign_in_screen.h"
+#include "memory_token_store.h"
 #include "observe.h"
 #include "test_output.h"
 #include "uikit/controls/app_button.h"
@@ -33,20 +33,7 @@ namespace {
 constexpr const char *kLogin = "kamila.testova@example.org";
 constexpr const char *kPassword = "violet-harbor-27";
 
-class MemoryTokenStore final : public TokenStore {
-public:
-    std::optional<AuthSession> stored;
-
-    QCoro::Task<std::optional<AuthSession>> read() override { co_return stored; }
-    QCoro::Task<> save(AuthSession session) override {
-        stored = std::move(session);
-        co_return;
-    }
-    QCoro::Task<> clear() override {
-        stored.reset();
-        co_return;
-    }
-};
+using test::MemoryTokenStore;
 
 // The screen on a real sign-in controller over the built-in backend.
 class SignInScreenTest : public ::testing::Test {
