@@ -4,6 +4,7 @@
 #include "app/quorlan_app.h"
 #include "app/sittings_unavailable.h"
 #include "app_harness.h"
+#include "app_look.h"
 #include "core/async/detached.h"
 #include "core/diagnostics/event_log.h"
 #include "test_output.h"
@@ -46,6 +47,9 @@ RootPages testPages(std::vector<std::optional<PastpaperRow>> *papers = nullptr) 
 
 class AppRootTest : public ::testing::Test, public AppHarness {
 protected:
+    // The pictures show the root as the program draws it.
+    static void SetUpTestSuite() { test::useAppLook(); }
+
     void show(QuorlanApp &app) {
         app.resize(1280, 800);
         app.show();

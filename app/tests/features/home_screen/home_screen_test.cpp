@@ -36,7 +36,7 @@ class HomeScreenTest : public ::testing::Test {
 protected:
     HomeScreenTest() {
         test::useUtcAsLocalTime();
-        test::applyAppLooks();
+        test::useAppLook();
         sections.pastPapers = [this](AppServices &, QWidget *parent) -> QWidget * {
             ++libraryPagesMade;
             auto *page = new StyledLabel(QStringLiteral("Library"), AppText::heading(), parent);

@@ -32,7 +32,7 @@ class MidtermSectionTest : public ::testing::Test {
 protected:
     MidtermSectionTest() {
         test::useUtcAsLocalTime();
-        test::applyAppLooks();
+        test::useAppLook();
         serverClock.sync(home.serverNow);
         test::paintAsPage(window);
         auto *layout = new QVBoxLayout(&window);

@@ -32,7 +32,7 @@ ApiError serverError(std::optional<std::string> detail) {
 
 TEST(MidtermsPage, ShowsTheHomeControllersStateInItsBannersPanelAndSection) {
     test::useUtcAsLocalTime();
-    test::applyAppLooks();
+    test::useAppLook();
     struct Case {
         const char *name;
         std::function<void(test::HomeServices &)> arrange;
@@ -126,7 +126,7 @@ TEST(MidtermsPage, ShowsTheHomeControllersStateInItsBannersPanelAndSection) {
 }
 
 TEST(MidtermsPage, TryAgainRefreshesOnceAndReadsTryingAgainWhileItRuns) {
-    test::applyAppLooks();
+    test::useAppLook();
     test::HomeServices s;
     MidtermsPage page(s.services);
     page.resize(1000, 760);
@@ -151,7 +151,7 @@ TEST(MidtermsPage, TryAgainRefreshesOnceAndReadsTryingAgainWhileItRuns) {
 }
 
 TEST(MidtermsPage, OfflineDisablesStartAndTheNextReplyEnablesItAgain) {
-    test::applyAppLooks();
+    test::useAppLook();
     test::HomeServices s;
     MidtermsPage page(s.services);
     s.answer(test::fixtureHome());

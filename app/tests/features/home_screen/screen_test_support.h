@@ -1,26 +1,15 @@
 #pragma once
 
+#include "app_look.h"
 #include "event_loop.h"
 #include "test_output.h"
-#include "uikit/theme/app_fonts.h"
 #include "uikit/theme/app_palette.h"
-#include "uikit/theme/app_theme.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
 namespace quorlan::test {
-
-// The application's fonts and theme, as the program applies them at start.
-inline void applyAppLooks() {
-    static const bool applied = [] {
-        AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
-        buildAppTheme().apply(*qApp);
-        return true;
-    }();
-    (void)applied;
-}
 
 // A window on the page background, as the shell shows its pages.
 inline void paintAsPage(QWidget &window) {

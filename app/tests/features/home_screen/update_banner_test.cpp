@@ -90,7 +90,7 @@ TEST(UpdateBanner, SaysWhatTheUpdaterDoesUnderTheRepliesPolicy) {
 class UpdateBannerOnPage : public ::testing::Test {
 protected:
     UpdateBannerOnPage() {
-        test::applyAppLooks();
+        test::useAppLook();
         s.services.update = &updater.update;
         s.services.openExternal = [this](QUrl address) -> QCoro::Task<bool> {
             opened.push_back(address);

@@ -1,3 +1,4 @@
+#include "app_look.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/store/store_test_support.h"
 #include "event_loop.h"
@@ -77,10 +78,7 @@ HomeResponse fixtureReply(test::FakeTime &time) {
 // The library page in a window whose root navigator can show dialogs.
 class LibraryScreenTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() {
-        AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
-        buildAppTheme().apply(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-    }
+    static void SetUpTestSuite() { test::useAppLook(); }
 
     LibraryScreenTest() {
         services.home = &home;

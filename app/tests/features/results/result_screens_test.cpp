@@ -1,3 +1,4 @@
+#include "app_look.h"
 #include "core/api/fixtures/fixture_documents.h"
 #include "core/diagnostics/event_log.h"
 #include "event_loop.h"
@@ -39,10 +40,7 @@ using namespace std::chrono_literals;
 // result page uses and a file dialog the test answers.
 class ResultScreensTest : public test::FixtureApiTest {
 protected:
-    static void SetUpTestSuite() {
-        AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
-        buildAppTheme().apply(*qApp);
-    }
+    static void SetUpTestSuite() { test::useAppLook(); }
 
     ResultScreensTest() {
         services.api = &api;

@@ -1,3 +1,4 @@
+#include "app_look.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/clock/server_clock.h"
 #include "core/diagnostics/event_log.h"
@@ -14,7 +15,6 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_controller.h"
 #include "features/shell/unsent_work_dialog.h"
-#include "features/update/app_look.h"
 #include "features/update/fake_update_bridge.h"
 #include "features/update/update_channel.h"
 #include "features/update/update_controller.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_look.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/auth/auth_controller.h"
 #include "core/clock/server_clock.h"
@@ -68,7 +69,7 @@ public:
     static constexpr const char *kPassword = "violet-harbor-27";
 
     ShellHarness() {
-        applyLooks();
+        useAppLook();
         services.auth = &auth;
         services.home = &home;
         services.shell = &shell;
@@ -76,16 +77,6 @@ public:
         services.clock = &time;
         services.scheduler = &time;
         services.navigator = &navigator;
-    }
-
-    // The application's fonts and theme, as the program applies them at start.
-    static void applyLooks() {
-        static const bool applied = [] {
-            AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
-            buildAppTheme().apply(*qApp);
-            return true;
-        }();
-        (void)applied;
     }
 
     ~ShellHarness() {

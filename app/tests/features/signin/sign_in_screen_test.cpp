@@ -1,3 +1,4 @@
+#include "app_look.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/auth/auth_controller.h"
 #include "core/http/api_exception.h"
@@ -39,12 +40,7 @@ using test::MemoryTokenStore;
 class SignInScreenTest : public ::testing::Test {
 protected:
     SignInScreenTest() {
-        static const bool looks = [] {
-            AppFonts::registerFolder(QStringLiteral(QUORLAN_FONTS_DIR));
-            buildAppTheme().apply(*qApp);
-            return true;
-        }();
-        (void)looks;
+        test::useAppLook();
         services.auth = &auth;
         // The controller starts in "starting" until a restore finds nothing.
         qn::test::await(auth.restore());
