@@ -118,6 +118,18 @@ TEST(RunnerIconsTest, EveryGlyphReadsIntoShapesInsideTheViewBox) {
     }
 }
 
+// Not a runner glyph: data with a fault, as a slip in the constants would be.
+constexpr LucideNode kMalformedNodes[] = {LucideNode::line(0, 0, 24, 24),
+                                          LucideNode::path("M 0 0 Z 5 5")};
+const LucideGlyph kMalformed{"test-malformed", kMalformedNodes};
+
+TEST(RunnerIconsTest, AMalformedGlyphIsNeverCachedAndItsIconStaysBlank) {
+    EXPECT_THROW(lucidePaths(kMalformed), SvgPathError);
+    EXPECT_THROW(lucidePaths(kMalformed), SvgPathError);
+    const QImage image = render(kMalformed, 24, runner_palette::kSlate900);
+    EXPECT_EQ(inkedPixels(image), 0);
+}
+
 TEST(RunnerIconsTest, PathsAreBuiltOncePerGlyph) {
     const std::vector<QPainterPath> &first = lucidePaths(lucide::kClock);
     EXPECT_EQ(&lucidePaths(lucide::kClock), &first);
