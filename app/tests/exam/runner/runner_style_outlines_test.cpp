@@ -1,13 +1,17 @@
 // The runner's drawn decorations: the colour strip, the sample lines, the
 // evenly dashed box and the ring spinner.
+#include "app_look.h"
 #include "exam/runner/runner_style_color_rule.h"
 #include "exam/runner/runner_style_css_border.h"
 #include "exam/runner/runner_style_css_line.h"
 #include "exam/runner/runner_style_spinner.h"
+#include "exam/runner/runner_style_text.h"
+#include "test_output.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -135,6 +139,51 @@ TEST(BorderSpinnerTest, DrawsTheTrackAndAQuarterArcThatTurns) {
     EXPECT_TRUE(spinner.isTurning());
     spinner.hide();
     EXPECT_FALSE(spinner.isTurning());
+}
+
+QLabel *sample(const RunnerTextStyle &style, const QString &text) {
+    auto *label = new QLabel(text);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(style.colour));
+    label->setPalette(palette);
+    label->setFixedHeight(qRound(style.lineHeight()));
+    return label;
+}
+
+TEST(RunnerStyleSheetTest, SavesTheLookToSee) {
+    test::useAppLook();
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    QPalette background = sheet.palette();
+    background.setColor(QPalette::Window, Qt::white);
+    sheet.setPalette(background);
+    auto *column = new QVBoxLayout(&sheet);
+    column->setSpacing(12);
+    column->addWidget(new ZuvColorRule);
+    column->addWidget(sample(runnerText(16), QStringLiteral("Runner text, Arial 16")));
+    column->addWidget(sample(runnerText(26, {.colour = runner_palette::kRed, .weight = 700}),
+                             QStringLiteral("31:59")));
+    column->addWidget(sample(panelText(14, 1.4, {.colour = runner_palette::kPanelBody}),
+                             QStringLiteral("Panel text, Segoe UI 14")));
+    column->addWidget(sample(serifText(16, 1.625), QStringLiteral("Serif text, Georgia 16")));
+    auto *lines = new QHBoxLayout;
+    for (const CssBorderStyle style :
+         {CssBorderStyle::solid, CssBorderStyle::dashed, CssBorderStyle::dotted})
+        lines->addWidget(new CssLine(runner_palette::kSlate700, style));
+    lines->addStretch();
+    column->addLayout(lines);
+    auto *boxed = sample(runnerText(14), QStringLiteral("  A dashed box  "));
+    column->addWidget(new CssBorderBox(runner_palette::kSlate400, 8, boxed));
+    auto *spinners = new QHBoxLayout;
+    spinners->addWidget(new BorderSpinner(RunnerSpinnerStyle::statusScreen(runner_palette::kBlue)));
+    spinners->addWidget(new BorderSpinner(RunnerSpinnerStyle::graphingCalculator()));
+    spinners->addWidget(new BorderSpinner(RunnerSpinnerStyle::busyButton(runner_palette::kIndigo)));
+    spinners->addStretch();
+    column->addLayout(spinners);
+    column->addWidget(new ZuvColorRule);
+    sheet.resize(420, sheet.sizeHint().height());
+    EXPECT_TRUE(sheet.grab().save(qn::test::testOutputPath(QStringLiteral("runner-style.png"))));
 }
 
 } // namespace
