@@ -1,6 +1,7 @@
 // The runner's tappable control and its overlay backdrop: what enables
 // them, which pointer and key events they take, and what they pass on.
 #include "event_loop.h"
+#include "exam/runner/runner_style_no_selection.h"
 #include "exam/runner/runner_style_pointer_sink.h"
 #include "exam/runner/runner_style_pressable.h"
 
@@ -8,7 +9,9 @@
 #include <QAccessibleActionInterface>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <vector>
@@ -194,6 +197,25 @@ TEST(PointerSinkTest, FillsItsAreaWithItsColour) {
     sink.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(image.pixel(0, 0), 0xFF0F172Au);
     EXPECT_EQ(image.pixel(19, 9), 0xFF0F172Au);
+}
+
+TEST(NoSelectionTest, TextInsideCannotBeSelectedEvenWhenAddedLater) {
+    const Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *first = new QLabel(QStringLiteral("Question 1 of 27"));
+    first->setTextInteractionFlags(selectable);
+    layout->addWidget(first);
+    NoSelection wrapper(content);
+    EXPECT_EQ(first->textInteractionFlags(), Qt::LinksAccessibleByMouse);
+
+    wrapper.show();
+    auto *later = new QLabel(QStringLiteral("Section 2"));
+    later->setTextInteractionFlags(selectable);
+    layout->addWidget(later);
+    later->show();
+    EXPECT_EQ(later->textInteractionFlags(), Qt::LinksAccessibleByMouse);
 }
 
 } // namespace
