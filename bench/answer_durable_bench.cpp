@@ -15,6 +15,7 @@
 #include "core/clock/system_clock.h"
 #include "core/clock/system_monotonic_clock.h"
 #include "core/store/sqlite_connection.h"
+#include "exam/engine/outbox/outbox_hub.h"
 #include "exam/engine/store/exam_database.h"
 #include "exam/engine/store/exam_store.h"
 #include "fake_sealing_bridge.h"
@@ -146,12 +147,15 @@ void AnswerToDurable(benchmark::State &state) {
     QtTimerScheduler timers;
     qn::MessengerLink link;
     PowerEvents powerEvents{link.app()};
+    // The engine only journals here; its hub never sends.
+    OutboxHub hub{api, OutboxClocks{wall, monotonic, timers}, *store};
     auto engine = std::make_unique<test::TestEngine>(EngineDeps{.api = api,
                                                                 .store = *store,
                                                                 .native = bridge,
                                                                 .clock = monotonic,
                                                                 .wallClock = wall,
                                                                 .timers = timers,
+                                                                .outboxHub = hub,
                                                                 .powerEvents = powerEvents},
                                                      ExamKind::pastpaper, "Ada");
     engine->runModule(kAttempt, kModule, {choiceQuestion()});
@@ -203,6 +207,7 @@ void AnswerToDurable(benchmark::State &state) {
     engine->dispose();
     settle(engine->writesSettled());
     engine.reset();
+    settle(hub.close());
     settle(store->close());
 
     if (writeFailed || rows.size() != answered) {
