@@ -140,11 +140,11 @@ std::string securityState(const QUrl &url, bool certificateRefused) {
 
 void switchOffBrowserInterface(QWebEngineView &view, QWebEngineSettings &settings) {
     view.setContextMenuPolicy(Qt::NoContextMenu);
-    // Nothing the page does reaches the clipboard or the window's focus on
-    // its own, and no link opens outside the view.
+    // Nothing the page does reaches the clipboard or takes the window's
+    // focus on its own. Windows stay allowed to be asked for, so the island
+    // policy sees each request, refuses it and reports it.
     settings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings.setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    settings.setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings.setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     settings.setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings.setAttribute(QWebEngineSettings::SpatialNavigationEnabled, false);
