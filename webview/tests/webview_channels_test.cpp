@@ -218,6 +218,14 @@ TEST_F(WebviewChannelsTest, EveryMethodChecksItsArguments) {
               MethodResponse::success());
     EXPECT_EQ(surface(id)->size(), QSize(500, 350));
     EXPECT_EQ(frames.count(), 2);
+    // Hidden, a new size is applied but draws nothing until shown again.
+    ASSERT_EQ(callView(view::kSetVisible, false), MethodResponse::success());
+    ASSERT_EQ(callView(view::kSetSize, EncodableList{520.0, 360.0, 1.0, 0.0, 0.0}),
+              MethodResponse::success());
+    EXPECT_EQ(surface(id)->size(), QSize(520, 360));
+    EXPECT_EQ(frames.count(), 2);
+    ASSERT_EQ(callView(view::kSetVisible, true), MethodResponse::success());
+    EXPECT_EQ(frames.count(), 3);
 
     const EncodableMap cookie{
         {view::kCookieName, "session"},
@@ -308,6 +316,30 @@ TEST_F(WebviewChannelsTest, EveryMethodChecksItsArguments) {
         EXPECT_EQ(callView(c.method, c.arguments), c.expected);
     }
 
+    // A cookie set is read back once the profile's store has taken it.
+    EncodableMap kept = cookie;
+    kept[EncodableValue(view::kCookieName)] = "kept";
+    kept[EncodableValue(view::kCookieIsSecure)] = false;
+    kept[EncodableValue(view::kCookieExpires)] = 4102444800.0;
+    ASSERT_EQ(callView(view::kSetCookie, kept), MethodResponse::success());
+    MethodResponse cookies = MethodResponse::notImplemented();
+    const bool read = QTest::qWaitFor(
+        [&] {
+            cookies = callView(view::kGetCookies, "http://example.test/page");
+            const auto *list = cookies.value() ? cookies.value()->getIf<EncodableList>() : nullptr;
+            return list && !list->empty();
+        },
+        kBrowserLimitMs);
+    ASSERT_TRUE(read) << cookies;
+    EncodableMap expected = kept;
+    expected[EncodableValue(view::kCookieIsSession)] = false;
+    // A cookie given a domain is one for its subdomains too, as the browser
+    // reports it.
+    expected[EncodableValue(view::kCookieDomain)] = ".example.test";
+    EXPECT_EQ(cookies, MethodResponse::success(EncodableList{expected}));
+    EXPECT_EQ(callView(view::kGetCookies, "http://other.test/"),
+              MethodResponse::success(EncodableList{}));
+
     // The plug-in channel's own checks.
     EXPECT_EQ(call(*plugin_, plugin::kInitializeEnvironment, EncodableMap{}),
               failed(plugin::kEnvironmentAlreadyInitialized,
@@ -317,6 +349,19 @@ TEST_F(WebviewChannelsTest, EveryMethodChecksItsArguments) {
     EXPECT_EQ(call(*plugin_, plugin::kDispose, id), MethodResponse::success());
     EXPECT_EQ(call(*plugin_, plugin::kInitializeEnvironment, "not a map"),
               failed(plugin::kInvalidArguments, plugin::kInitializeEnvironmentExpectsMap));
+
+    // "initialize" answers before the view is made; meanwhile the
+    // environment cannot be changed under it.
+    std::optional<MethodResponse> created;
+    plugin_->invokeMethod(plugin::kInitialize, {},
+                          [&](MethodResponse answer) { created = std::move(answer); });
+    EXPECT_EQ(call(*plugin_, plugin::kInitializeEnvironment, EncodableMap{}),
+              failed(plugin::kEnvironmentAlreadyInitialized,
+                     plugin::kEnvironmentAlreadyInitializedMessage));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.has_value(); }, kBrowserLimitMs));
+    ASSERT_TRUE(created->isSuccess()) << *created;
+    EXPECT_EQ(call(*plugin_, plugin::kDispose, *created->value()->find(plugin::kTextureId)),
+              MethodResponse::success());
 }
 
 } // namespace
