@@ -118,6 +118,61 @@ protected:
             << selector.toStdString();
     }
 
+    // A real mouse click at the middle of the element, through the view.
+    void press(const QString &selector) {
+        showView();
+        // Pictures and fonts move what lies below them when they arrive.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return js("document.fonts.status === 'loaded' && [...document.images].every("
+                          "i => i.complete && i.naturalWidth > 0)")
+                    .toBool();
+            },
+            kBrowserLimitMs));
+        waitForFrames();
+        const QVariantList middle =
+            js(QStringLiteral("(() => { const r = document.querySelector('%1')"
+                              ".getBoundingClientRect(); return [r.x + r.width / 2,"
+                              " r.y + r.height / 2]; })()")
+                   .arg(selector))
+                .toList();
+        ASSERT_EQ(middle.size(), 2) << selector.toStdString();
+        QWidget *input = view_->surface()->focusProxy();
+        ASSERT_NE(input, nullptr);
+        const QPoint point(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()));
+        // The pointer arrives first, as a hand's would, and the page sees it
+        // before the button goes down.
+        QTest::mouseMove(input, point);
+        waitForFrames();
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
+    }
+
+    void showView() {
+        if (view_->surface()->isVisible())
+            return;
+        view_->surface()->resize(1280, 720);
+        view_->surface()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_->surface()));
+        waitForFrames();
+    }
+
+    // Input reaches the page, and a picture shows it, only once the view
+    // has drawn frames after the last change.
+    void waitForFrames() {
+        js(QStringLiteral("window.painted = false; requestAnimationFrame(() => "
+                          "requestAnimationFrame(() => { window.painted = true; }))"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return js(QStringLiteral("window.painted")).toBool(); },
+                                    kBrowserLimitMs));
+    }
+
+    // A picture of the page, for a person to look at.
+    void savePicture(const QString &name) {
+        showView();
+        waitForFrames();
+        const QImage shot = view_->surface()->grab().toImage();
+        EXPECT_TRUE(shot.save(qn::test::testOutputPath(name)));
+    }
+
     Json loaded_;
 };
 
@@ -153,17 +208,14 @@ TEST_F(ContentPageTest, ShowsPassageFormulasAndImagesAndReportsFailedQuestions) 
                                 kBrowserLimitMs));
     EXPECT_TRUE(blocked_.empty()) << reports();
 
-    view_->surface()->resize(1280, 720);
-    view_->surface()->show();
-    QTest::qWait(300);
-    const QImage shot = view_->surface()->grab().toImage();
-    EXPECT_TRUE(shot.save(qn::test::testOutputPath(QStringLiteral("content-page.png"))));
+    savePicture(QStringLiteral("content-page.png"));
     EXPECT_EQ(remaining("error"), std::vector<Json>{});
 }
 
 TEST_F(ContentPageTest, ChoosingEliminatingAndFlaggingAreReportedAndPainted) {
     start(false, true);
-    click(".choice[data-key=C]");
+    press(QStringLiteral(".choice[data-key=C]"));
+
     EXPECT_EQ(next("answer.choose"),
               (Json{{"v", 1}, {"t", "answer.choose"}, {"qid", kPassageQuestion}, {"key", "C"}}));
     EXPECT_TRUE(js("document.querySelector('.choice-row[data-key=C]').classList"
@@ -183,6 +235,9 @@ TEST_F(ContentPageTest, ChoosingEliminatingAndFlaggingAreReportedAndPainted) {
               (Json{{"v", 1}, {"t", "flag.toggle"}, {"qid", kPassageQuestion}}));
     EXPECT_EQ(js("document.getElementById('flag').getAttribute('aria-pressed')").toString(),
               QStringLiteral("true"));
+    click(".strike[data-key=A]");
+    next("answer.eliminate");
+    savePicture(QStringLiteral("chosen-crossed-out-flagged.png"));
 
     // The application's own state wins over what the page painted.
     post({{"v", 1},
@@ -208,7 +263,9 @@ TEST_F(ContentPageTest, ChoosingEliminatingAndFlaggingAreReportedAndPainted) {
 
     // While input is locked nothing is answered.
     post({{"v", 1}, {"t", "view.set"}, {"inputLocked", true}});
-    js("new Promise(r => setTimeout(r, 0))");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return js("document.body.classList.contains('input-locked')").toBool(); },
+        kBrowserLimitMs));
     click(".choice[data-key=A]");
     post({{"v", 1}, {"t", "selection.get"}, {"req", 1}});
     next("selection.current");

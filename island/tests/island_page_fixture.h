@@ -77,7 +77,8 @@ protected:
                 return false;
             },
             kBrowserLimitMs);
-        EXPECT_TRUE(arrived) << "no " << type << " among " << messages_.size() << " messages";
+        EXPECT_TRUE(arrived) << "no " << type << " among " << messages_.size()
+                             << " messages: " << (messages_.empty() ? "" : messages_.back());
         return found;
     }
 
