@@ -29,7 +29,9 @@ let questions = new Map();
 let shown = null;
 let selectionCounter = 0;
 const selections = new Map();
-let lastSelectionId = null;
+// Whether the application was last told of a selection or a mark click,
+// so that the next click elsewhere tells it they are gone.
+let pointedOut = false;
 
 const rectOf = (box) => ({x: box.left, y: box.top, w: box.width, h: box.height});
 const reviewing = () => settings.mode === 'review' || (shown && shown.review);
@@ -207,11 +209,12 @@ channel.on('focus.release', () => {
 });
 
 // A finished selection becomes a report the application turns into a mark.
-function reportSelection() {
+// A plain click on a mark is reported by the click itself.
+function reportSelection(onMark) {
     const current = settings.highlighterOn && canAct() ? currentSelection() : null;
     if (!current) {
-        if (lastSelectionId !== null && window.getSelection().isCollapsed) {
-            lastSelectionId = null;
+        if (pointedOut && !onMark && window.getSelection().isCollapsed) {
+            pointedOut = false;
             channel.send('selection.clear', {});
         }
         return false;
@@ -219,7 +222,7 @@ function reportSelection() {
     const selectionId = 's' + ++selectionCounter;
     selections.set(selectionId, {qid: shown.qid, container: current.container,
                                  start: current.start, end: current.end});
-    lastSelectionId = selectionId;
+    pointedOut = true;
     channel.send('selection', {selectionId, qid: shown.qid, container: current.container,
                                start: current.start, end: current.end, text: current.text,
                                rect: rectOf(current.range.getBoundingClientRect())});
@@ -246,6 +249,7 @@ function reportAnnotationClick(mark) {
         current.color = entry.color;
     if (entry.underline)
         current.underline = entry.underline;
+    pointedOut = true;
     channel.send('annot.click', {annotId, qid: shown.qid, container,
                                  rect: {x: box.left, y: box.top, w: box.right - box.left,
                                         h: box.bottom - box.top},
@@ -273,9 +277,10 @@ function eliminate(key) {
     channel.send('answer.eliminate', {qid: shown.qid, key, on});
 }
 
-document.addEventListener('mouseup', () => channel.guard('mouseup', () => {
+document.addEventListener('mouseup', (event) => channel.guard('mouseup', () => {
+    const onMark = !!event.target.closest && !!event.target.closest('mark.annot');
     // The browser settles the selection after the event.
-    setTimeout(() => channel.guard('selection', reportSelection), 0);
+    setTimeout(() => channel.guard('selection', () => reportSelection(onMark)), 0);
 }));
 
 document.addEventListener('click', (event) => channel.guard('click', () => {

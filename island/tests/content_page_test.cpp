@@ -34,16 +34,17 @@ Json option(const std::string &text) {
 // answer; and one whose formula cannot be drawn.
 Json module() {
     Json questions = Json::array();
-    questions.push_back(
-        question(kPassageQuestion, false,
-                 "<p>The river ran <em>quietly</em> past the mill, where the miller wrote "
-                 "$E = mc^2$ on the wall.</p><p>Nobody knew why.<script>alert(1)</script></p>",
-                 "Which choice best describes what the miller wrote, given $\\frac{a}{b} = 2$?",
-                 {{"A", option("A recipe for bread")},
-                  {"B", option("An equation about $x^{2}$")},
-                  {"C", option("A letter to the river")},
-                  {"D", option("Nothing at all")}},
-                 "figure"));
+    questions.push_back(question(
+        kPassageQuestion, false,
+        "<p>The river ran <em>quietly</em> past the mill, where the miller wrote "
+        "$E = mc^2$ on the wall.</p><p>Nobody knew why.<script>alert(1)</script></p>"
+        "<p><img src=\"media:figure\" alt=\"\"><img src=\"https://example.com/x.png\"></p>",
+        "Which choice best describes what the miller wrote, given $\\frac{a}{b} = 2$?",
+        {{"A", option("A recipe for bread")},
+         {"B", option("An equation about $x^{2}$")},
+         {"C", option("A letter to the river")},
+         {"D", option("Nothing at all")}},
+        "figure"));
     questions.push_back(
         question(kTypedQuestion, true, "", "If $3x + 5 = 20$, what is the value of $x$?", nullptr));
     questions.push_back(question(kBrokenQuestion, false, "", "Broken $\\frac{1}{$ formula",
@@ -124,8 +125,8 @@ protected:
         // Pictures and fonts move what lies below them when they arrive.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return js("document.fonts.status === 'loaded' && [...document.images].every("
-                          "i => i.complete && i.naturalWidth > 0)")
+                return js("document.fonts.status === 'loaded' && [...document.images]"
+                          ".filter(i => i.src).every(i => i.complete && i.naturalWidth > 0)")
                     .toBool();
             },
             kBrowserLimitMs));
@@ -189,6 +190,8 @@ TEST_F(ContentPageTest, ShowsPassageFormulasAndImagesAndReportsFailedQuestions) 
                 .toBool();
         },
         kBrowserLimitMs));
+    EXPECT_EQ(js("document.querySelectorAll('#passage img[src^=\"blob:\"]').length").toInt(), 1);
+    EXPECT_EQ(js("document.querySelectorAll('#passage img:not([src])').length").toInt(), 1);
     EXPECT_EQ(js("document.querySelectorAll('#passage .katex').length").toInt(), 1);
     EXPECT_EQ(js("document.querySelectorAll('#question .katex').length").toInt(), 1);
     EXPECT_EQ(js("document.querySelectorAll('#choices .katex').length").toInt(), 1);
@@ -209,6 +212,20 @@ TEST_F(ContentPageTest, ShowsPassageFormulasAndImagesAndReportsFailedQuestions) 
     EXPECT_TRUE(blocked_.empty()) << reports();
 
     savePicture(QStringLiteral("content-page.png"));
+
+    // In review the right answer and a wrong choice are marked.
+    Json review = show(kPassageQuestion, 0);
+    review["answer"] = "C";
+    review["review"] = {{"correct", "B"}, {"studentAnswer", "C"}, {"isCorrect", false}};
+    post(review);
+    next("question.shown");
+    EXPECT_EQ(js("[...document.querySelectorAll('.choice-row.correct, .choice-row.incorrect')]"
+                 ".map(r => r.dataset.key + r.className.split(' ').pop()).join()")
+                  .toString(),
+              QStringLiteral("Bcorrect,Cincorrect"));
+    EXPECT_EQ(js("document.getElementById('review').textContent").toString(),
+              QStringLiteral("Correct answer: B \u00b7 Your answer: C"));
+    savePicture(QStringLiteral("review.png"));
     EXPECT_EQ(remaining("error"), std::vector<Json>{});
 }
 
@@ -319,11 +336,17 @@ TEST_F(ContentPageTest, SelectionBecomesAnAnnotationThatSurvivesAnotherShow) {
     EXPECT_EQ(next("question.shown")["qid"], kPassageQuestion);
     EXPECT_EQ(js(marked).toString(), QStringLiteral("river ran quietly"));
 
-    // A click on the mark names it with its look.
-    click("#passage mark.annot");
+    // A click on the mark names it with its look, and only a click
+    // elsewhere says the selection is gone.
+    press(QStringLiteral("#passage mark.annot"));
     const Json clicked = next("annot.click");
     EXPECT_EQ(clicked["container"], "passage");
     EXPECT_EQ(clicked["current"], (Json{{"color", "yellow"}}));
+    post({{"v", 1}, {"t", "selection.get"}, {"req", 2}});
+    next("selection.current");
+    EXPECT_EQ(remaining("selection.clear"), std::vector<Json>{});
+    press(QStringLiteral("#question"));
+    next("selection.clear");
     post({{"v", 1}, {"t", "annot.apply"}, {"annotId", clicked["annotId"]}, {"op", "remove"}});
     EXPECT_EQ(next("annot.changed")["list"], Json::array());
     EXPECT_EQ(js(marked).toString(), QString());
