@@ -56,6 +56,7 @@ export class QuestionView {
             this.choices_.append(this.choiceRow_(option));
         const typed = question.mathInput || question.options.length === 0;
         this.gridIn_.hidden = !typed;
+        this.root_.classList.toggle('typed-question', typed);
         this.choices_.hidden = typed;
         this.gridInBox_.value = '';
         this.gridInPreview_.textContent = '';

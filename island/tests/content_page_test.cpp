@@ -119,11 +119,11 @@ protected:
             << selector.toStdString();
     }
 
-    // A real mouse click at the middle of the element, through the view.
-    void press(const QString &selector) {
+    // The middle of the element in the view, once pictures and fonts, which
+    // move what lies below them, have arrived.
+    QPoint middleOf(const QString &selector) {
         showView();
-        // Pictures and fonts move what lies below them when they arrive.
-        ASSERT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return js("document.fonts.status === 'loaded' && [...document.images]"
                           ".filter(i => i.src).every(i => i.complete && i.naturalWidth > 0)")
@@ -137,15 +137,34 @@ protected:
                               " r.y + r.height / 2]; })()")
                    .arg(selector))
                 .toList();
-        ASSERT_EQ(middle.size(), 2) << selector.toStdString();
-        QWidget *input = view_->surface()->focusProxy();
-        ASSERT_NE(input, nullptr);
-        const QPoint point(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()));
-        // The pointer arrives first, as a hand's would, and the page sees it
-        // before the button goes down.
-        QTest::mouseMove(input, point);
+        EXPECT_EQ(middle.size(), 2) << selector.toStdString();
+        return middle.size() == 2
+                   ? QPoint(qRound(middle[0].toDouble()), qRound(middle[1].toDouble()))
+                   : QPoint();
+    }
+
+    QWidget *input() const { return view_->surface()->focusProxy(); }
+
+    // A real mouse click at the middle of the element, through the view.
+    // The pointer arrives first, as a hand's would, and the page sees it
+    // before the button goes down.
+    void press(const QString &selector) {
+        const QPoint point = middleOf(selector);
+        QTest::mouseMove(input(), point);
         waitForFrames();
-        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseClick(input(), Qt::LeftButton, Qt::NoModifier, point);
+    }
+
+    // A real drag of the element to another place in the view.
+    void drag(const QString &selector, QPoint to) {
+        const QPoint from = middleOf(selector);
+        QTest::mouseMove(input(), from);
+        waitForFrames();
+        QTest::mousePress(input(), Qt::LeftButton, Qt::NoModifier, from);
+        waitForFrames();
+        QTest::mouseMove(input(), to);
+        waitForFrames();
+        QTest::mouseRelease(input(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     void showView() {
@@ -275,6 +294,10 @@ TEST_F(ContentPageTest, ChoosingEliminatingAndFlaggingAreReportedAndPainted) {
               QStringLiteral("false"));
     click(".choice[data-key=D]"); // crossed out: not chosen
 
+    // The divider follows the pointer; the page reports where it rests.
+    drag(QStringLiteral("#divider"), QPoint(512, 300));
+    EXPECT_NEAR(next("split.changed")["split"].get<double>(), 0.4, 0.01);
+
     click("#eliminator");
     EXPECT_EQ(next("eliminator.toggle"), (Json{{"v", 1}, {"t", "eliminator.toggle"}}));
 
@@ -392,6 +415,15 @@ TEST_F(ContentPageTest, ForwardsOnlyProtocolKeysOutsideTheTypedBox) {
               (Json{{"v", 1}, {"t", "answer.input"}, {"qid", kTypedQuestion}, {"value", "12.34"}}));
     EXPECT_EQ(js("document.getElementById('gridin-box').value").toString(),
               QStringLiteral("12.34"));
+
+    // Zoom scales the page; the calculator's room stays free on the right.
+    post({{"v", 1}, {"t", "view.set"}, {"zoom", 1.25}, {"calcReservePx", 500.0}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return js("getComputedStyle(document.documentElement).fontSize") == "20px"; },
+        kBrowserLimitMs));
+    EXPECT_EQ(js("getComputedStyle(document.getElementById('layout')).paddingRight").toString(),
+              QStringLiteral("500px"));
+    savePicture(QStringLiteral("typed-answer.png"));
     EXPECT_EQ(remaining("error"), std::vector<Json>{});
 }
 
