@@ -8,11 +8,10 @@ import {QuestionView, kContainers} from './question_view.js';
 import {prepareQuestion} from './question_markup.js';
 import {filterGridIn, forwardedKey, offsetOf, textBetween} from './page_rules.js';
 import {applyToEntry, applyToRange} from './annotation_list.js';
+import {attachDivider} from './pane_divider.js';
 
 const kBuild = 'quorlan-content/1';
 const kSelectionTextLimit = 500;
-const kSplitMin = 0.2;
-const kSplitMax = 0.8;
 const protocol = globalThis.QuorlanIslandProtocol;
 const kForwardedKeys = protocol.MESSAGES.key.spec.key.enum;
 
@@ -344,33 +343,21 @@ gridInBox.addEventListener('input', () => channel.guard('gridin', () => {
 window.addEventListener('focus', () => channel.send('focus', {inIsland: true}));
 window.addEventListener('blur', () => channel.send('focus', {inIsland: false}));
 
-// The divider follows the pointer; the application hears only where it
-// came to rest, and answers with the position it keeps.
-const divider = document.getElementById('divider');
-divider.addEventListener('pointerdown', (event) => channel.guard('divider', () => {
-    if (settings.inputLocked)
-        return;
-    divider.setPointerCapture(event.pointerId);
-    divider.classList.add('dragging');
-}));
-divider.addEventListener('pointermove', (event) => channel.guard('divider', () => {
-    if (!divider.hasPointerCapture(event.pointerId))
-        return;
-    const box = layout.getBoundingClientRect();
-    const available = box.width - settings.calcReservePx;
-    if (available <= 0)
-        return;
-    const split = (event.clientX - box.left) / available;
-    settings.split = Math.min(kSplitMax, Math.max(kSplitMin, split));
-    applyView();
-}));
-divider.addEventListener('pointerup', (event) => channel.guard('divider', () => {
-    if (!divider.hasPointerCapture(event.pointerId))
-        return;
-    divider.releasePointerCapture(event.pointerId);
-    divider.classList.remove('dragging');
-    channel.send('split.changed', {split: settings.split});
-}));
+// The application hears only where the divider came to rest, and answers
+// with the position it keeps.
+attachDivider(document.getElementById('divider'), {
+    guard: (where, work) => channel.guard(where, work),
+    locked: () => settings.inputLocked,
+    usableBox: () => {
+        const box = layout.getBoundingClientRect();
+        return {left: box.left, width: box.width - settings.calcReservePx};
+    },
+    move: (split) => {
+        settings.split = split;
+        applyView();
+    },
+    rest: (split) => channel.send('split.changed', {split}),
+});
 
 applyView();
 channel.start();
