@@ -9,6 +9,8 @@ import {watchCalculatorLoad} from './calculator_loader.js';
 
 const kBuild = 'quorlan-desmos/1';
 const kApiVersion = 'v1.11';
+// The service's published demonstration key; a release build puts its
+// licensed key here. The host is the one the calculator island allows.
 const kScript = 'https://www.desmos.com/api/' + kApiVersion +
                 '/calculator.js?apiKey=dcb31709b452b1cf9dc26972add0fda6';
 // Changes are reported once the student has paused.
@@ -39,9 +41,11 @@ function calculatorFor(which) {
     const made = which === 'graphing'
                      ? service().GraphingCalculator(holder, {keypad: true, expressions: true})
                      : service().ScientificCalculator(holder, {});
-    if (saved[which])
+    // Not every calculator of the service keeps a state or reports changes.
+    if (saved[which] && typeof made.setState === 'function')
         made.setState(saved[which]);
-    made.observeEvent('change', () => channel.guard('change', noteChange));
+    if (typeof made.observeEvent === 'function')
+        made.observeEvent('change', () => channel.guard('change', noteChange));
     calculators[which] = made;
     return made;
 }
@@ -94,7 +98,9 @@ channel.on('desmos.getState', (message) => {
     const state = {};
     for (const name of kModes) {
         const calculator = calculators[name];
-        const current = calculator ? calculator.getState() : saved[name];
+        const current = calculator && typeof calculator.getState === 'function'
+                            ? calculator.getState()
+                            : saved[name];
         if (current !== undefined)
             state[name] = current;
     }
