@@ -86,13 +86,14 @@ class ContentPageTest : public IslandPageTest {
 protected:
     // The page set up as the application does: init, module, images, then
     // the question.
-    void start(bool highlighterOn, bool eliminatorOn, int qid = kPassageQuestion) {
+    void start(bool highlighterOn, bool eliminatorOn, int qid = kPassageQuestion,
+               const std::string &subject = "rw") {
         open(IslandKind::content);
         post({{"v", 1},
               {"t", "init"},
               {"mode", "exam"},
               {"kind", "pastpaper"},
-              {"subject", "rw"},
+              {"subject", subject},
               {"overlays", "native"},
               {"zoom", 1.0},
               {"split", 0.5},
@@ -377,7 +378,10 @@ TEST_F(ContentPageTest, SelectionBecomesAnAnnotationThatSurvivesAnotherShow) {
 }
 
 TEST_F(ContentPageTest, ForwardsOnlyProtocolKeysOutsideTheTypedBox) {
-    start(false, false, kTypedQuestion);
+    start(false, false, kTypedQuestion, "math");
+    // Mathematics reads as one column.
+    EXPECT_EQ(js("document.getElementById('passage').parentElement.id").toString(),
+              QStringLiteral("passage-slot"));
     struct Press {
         const char *target;
         const char *key;
