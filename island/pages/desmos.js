@@ -9,10 +9,11 @@ import {watchCalculatorLoad} from './calculator_loader.js';
 
 const kBuild = 'quorlan-desmos/1';
 const kApiVersion = 'v1.11';
-// The service's published demonstration key; a release build puts its
-// licensed key here. The host is the one the calculator island allows.
-const kScript = 'https://www.desmos.com/api/' + kApiVersion +
-                '/calculator.js?apiKey=dcb31709b452b1cf9dc26972add0fda6';
+// The service's script address and its key are a setting of the
+// installation, kept beside this page, so a licensed key replaces the
+// demonstration one without a change of code. The address's host is the one
+// the calculator island allows.
+const kServiceSettings = 'calculator_service.json';
 // Changes are reported once the student has paused.
 const kChangePauseMs = 2000;
 const kModes = ['graphing', 'scientific'];
@@ -55,6 +56,28 @@ function show(which) {
     for (const name of kModes)
         document.getElementById(name).hidden = name !== which;
     calculatorFor(which);
+}
+
+// The settings file is read once; a missing or malformed one fails the load
+// as a script that could not be had.
+function readServiceSettings(onRead, onError) {
+    const request = new XMLHttpRequest();
+    request.open('GET', kServiceSettings);
+    request.onerror = onError;
+    request.onload = () => {
+        let settings = null;
+        try {
+            settings = JSON.parse(request.responseText);
+        } catch {
+            settings = null;
+        }
+        if (settings && typeof settings.script === 'string' &&
+            typeof settings.apiKey === 'string')
+            onRead(settings);
+        else
+            onError();
+    };
+    request.send();
 }
 
 function start() {
@@ -122,14 +145,14 @@ window.addEventListener('blur', () => channel.send('focus', {inIsland: false}));
 channel.start();
 watchCalculatorLoad({
     isOnline: () => navigator.onLine,
-    loadScript: (onLoad, onError) => {
+    loadScript: (onLoad, onError) => readServiceSettings((settings) => {
         const script = document.createElement('script');
-        script.src = kScript;
+        script.src = settings.script + '?apiKey=' + encodeURIComponent(settings.apiKey);
         script.async = true;
         script.onload = onLoad;
         script.onerror = onError;
         document.head.append(script);
-    },
+    }, onError),
     hasInterface: () => !!service() && typeof service().GraphingCalculator === 'function',
     setTimer: (work, ms) => setTimeout(work, ms),
     clearTimer: (timer) => clearTimeout(timer),
