@@ -3,7 +3,34 @@
 #include "island/island_protocol_schema.h"
 #include "island/island_validation.h"
 
+#include <cmath>
+#include <string>
+
 namespace quorlan::island {
+
+namespace {
+
+void requireFiniteNumbers(const Json &json, const std::string &path) {
+    if (json.is_number_float()) {
+        if (!std::isfinite(json.get<double>()))
+            throw JsonFormatError("Cannot write island message: " + path +
+                                  " is not a finite number");
+    } else if (json.is_object()) {
+        for (const auto &[key, value] : json.items())
+            requireFiniteNumbers(value, path + "." + key);
+    } else if (json.is_array()) {
+        for (std::size_t i = 0; i < json.size(); ++i)
+            requireFiniteNumbers(json[i], path + "[" + std::to_string(i) + "]");
+    }
+}
+
+} // namespace
+
+std::string IslandMessage::encode() const {
+    const Json json = toJson();
+    requireFiniteNumbers(json, "$");
+    return json.dump();
+}
 
 Json IslandMessage::envelope(std::string_view type) {
     Json json = Json::object();

@@ -25,8 +25,11 @@ public:
     // The envelope (`v`, `t`) followed by the fields in schema order.
     virtual Json toJson() const = 0;
 
-    // The compact JSON text a host posts to its page.
-    std::string encode() const { return toJson().dump(); }
+    // The compact JSON text a host posts to its page. A number that is not
+    // finite is a JsonFormatError: JSON has no such number, and the writer
+    // would quietly put null where the page expects one. Text that is not
+    // UTF-8 fails in the writer.
+    std::string encode() const;
 
     // Validates a page's message for the island kind and reads it; an invalid
     // one is a JsonFormatError "Invalid island message: " + the first error.
