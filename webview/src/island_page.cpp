@@ -31,9 +31,13 @@ bool IslandPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool i
     const std::string text = urlText(url);
     const bool allowed =
         isMainFrame ? isIslandNavigationAllowed(text) : isIslandFrameNavigationAllowed(text);
-    if (!allowed)
+    if (allowed)
+        return true;
+    if (isExternalUri(text))
+        reportBlocked_(blocked::kExternalUri, url);
+    else
         reportBlocked_(isMainFrame ? blocked::kNavigation : blocked::kFrame, url);
-    return allowed;
+    return false;
 }
 
 QWebEnginePage *IslandPage::createWindow(WebWindowType) {

@@ -40,6 +40,21 @@ std::string parseUrlScheme(std::string_view url) {
     return foldedAscii(url.substr(0, colon));
 }
 
+bool isExternalUri(std::string_view url) {
+    static constexpr std::string_view kBrowserSchemes[] = {
+        "http",       "https",  "ws",       "wss",         "ftp",
+        "file",       "about",  "data",     "blob",        "javascript",
+        "filesystem", "chrome", "devtools", "view-source", island_origin::kScheme};
+    const std::string scheme = parseUrlScheme(url);
+    if (scheme.empty())
+        return false;
+    for (const std::string_view known : kBrowserSchemes) {
+        if (scheme == known)
+            return false;
+    }
+    return true;
+}
+
 std::string parseUrlHost(std::string_view url) {
     const std::string scheme = parseUrlScheme(url);
     if (scheme.empty())

@@ -18,6 +18,7 @@ inline constexpr std::string_view kNewWindow = "newWindow";
 inline constexpr std::string_view kPermission = "permission";
 inline constexpr std::string_view kDownload = "download";
 inline constexpr std::string_view kDialog = "dialog";
+inline constexpr std::string_view kExternalUri = "externalUri";
 inline constexpr std::string_view kWebRtc = "webrtc";
 inline constexpr std::string_view kSharedWorker = "sharedWorker";
 } // namespace blocked
@@ -32,6 +33,10 @@ std::string parseUrlHost(std::string_view url);
 // "*.suffix" matches subdomains of suffix at any depth, never suffix
 // itself; anything else matches one host exactly. ASCII case folding only.
 bool matchesAllowedHost(std::string_view host, std::string_view pattern);
+
+// A link the browser would hand to another program (mailto:, tel:, a
+// settings page): any scheme the browser does not load itself.
+bool isExternalUri(std::string_view url);
 
 // The island scheme with the island host.
 bool isIslandOrigin(std::string_view url);

@@ -20,9 +20,26 @@ bool TextureBridge::start() {
     if (running_ || !surface_)
         return false;
     running_ = true;
-    if (registrar_)
-        registrar_->markFrameAvailable(textureId_);
+    requestFrame();
     return true;
+}
+
+void TextureBridge::notifySurfaceSizeChanged() {
+    if (running_)
+        requestFrame();
+}
+
+void TextureBridge::setFpsLimit(std::int32_t framesPerSecond) {
+    fpsLimit_ = framesPerSecond < 0 ? 0 : framesPerSecond;
+}
+
+void TextureBridge::requestFrame() {
+    if (!registrar_)
+        return;
+    if (fpsLimit_ > 0 && clock_.isValid() && clock_.elapsed() < 1000 / fpsLimit_)
+        return;
+    clock_.start();
+    registrar_->markFrameAvailable(textureId_);
 }
 
 void TextureBridge::stop() {

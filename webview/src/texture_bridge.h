@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -29,11 +30,25 @@ public:
     bool start();
     void stop();
 
+    // A new size of the surface: while running, the texture repaints at once
+    // rather than at the browser's next frame.
+    void notifySurfaceSizeChanged();
+
+    // At most this many repaint requests a second reach the texture; 0 for
+    // no limit. The browser paints the live widget at its own pace, so the
+    // limit holds back only the bridge's own requests.
+    void setFpsLimit(std::int32_t framesPerSecond);
+    std::int32_t fpsLimit() const { return fpsLimit_; }
+
 private:
+    void requestFrame();
+
     QPointer<qn::TextureRegistrar> registrar_;
     QPointer<QWidget> surface_;
     std::int64_t textureId_ = 0;
     bool running_ = false;
+    std::int32_t fpsLimit_ = 0;
+    QElapsedTimer clock_;
 };
 
 } // namespace quorlan::webview

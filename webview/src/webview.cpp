@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QWebChannel>
+#include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -20,6 +21,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <qn/toolkit/strict_utf8.h>
 #include <qn_webview2/island_origin.h>
 
@@ -121,8 +123,32 @@ QString pageScript(const QString &name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// What the page learns of its connection, as JSON text.
+std::string securityState(const QUrl &url, bool certificateRefused) {
+    const QString scheme = url.scheme();
+    const char *state = "neutral";
+    if (certificateRefused || scheme == QLatin1String("http"))
+        state = "insecure";
+    else if (scheme == QLatin1String("https") ||
+             scheme == QLatin1String(island_origin::kScheme.data(),
+                                     static_cast<qsizetype>(island_origin::kScheme.size())))
+        state = "secure";
+    return nlohmann::json{{"securityState", state},
+                          {"url", qn::toUtf8Strict(url.toString(QUrl::FullyEncoded))}}
+        .dump();
+}
+
 void switchOffBrowserInterface(QWebEngineView &view, QWebEngineSettings &settings) {
     view.setContextMenuPolicy(Qt::NoContextMenu);
+    // Nothing the page does reaches the clipboard or takes the window's
+    // focus on its own. Windows stay allowed to be asked for, so the island
+    // policy sees each request, refuses it and reports it.
+    settings.setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings.setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings.setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    settings.setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    settings.setAttribute(QWebEngineSettings::SpatialNavigationEnabled, false);
+    settings.setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     settings.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
@@ -145,6 +171,7 @@ Webview::Webview(WebviewHost &host)
     page_->setBackgroundColor(Qt::white);
     page_->setZoomFactor(1.0);
     connectPageSignals();
+    installInputFilter();
     const bool bridged = installBridge();
     view_->setPage(page_);
     view_->resize(1280, 720);
@@ -217,7 +244,20 @@ void Webview::connectPageSignals() {
                 callbacks_.onLoadError(webErrorStatus(info));
             if (callbacks_.onLoadingStateChanged)
                 callbacks_.onLoadingStateChanged(WebviewLoadingState::NavigationCompleted);
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                callbacks_.onSecurityStateChanged)
+                callbacks_.onSecurityStateChanged(securityState(info.url(), false));
+            // A navigation within the page or a reload changes no address
+            // but may change the history.
+            if (callbacks_.onHistoryChanged)
+                callbacks_.onHistoryChanged(page_->history()->canGoBack(),
+                                            page_->history()->canGoForward());
         });
+    QObject::connect(page, &QWebEnginePage::certificateError, page,
+                     [this](const QWebEngineCertificateError &error) {
+                         if (callbacks_.onSecurityStateChanged)
+                             callbacks_.onSecurityStateChanged(securityState(error.url(), true));
+                     });
     QObject::connect(page, &QWebEnginePage::urlChanged, page, [this, page](const QUrl &url) {
         if (callbacks_.onUrlChanged)
             callbacks_.onUrlChanged(qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
@@ -263,9 +303,12 @@ void Webview::reportBlocked(std::string_view what, const QUrl &url) {
         callbacks_.onBlocked(what, qn::toUtf8Strict(url.toString(QUrl::FullyEncoded)));
 }
 
-void Webview::setSurfaceSize(std::uint64_t width, std::uint64_t height, float scale, double,
-                             double) {
-    if (!valid_ || !view_ || width == 0 || height == 0)
+void Webview::setSurfaceSize(std::uint64_t width, std::uint64_t height, float scale, double left,
+                             double top) {
+    if (!valid_ || !view_)
+        return;
+    position_ = QPointF(left, top);
+    if (width == 0 || height == 0)
         return;
     const bool sizeChanged =
         width != width_ || height != height_ || std::isnan(scale) || scale != scale_;

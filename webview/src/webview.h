@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointF>
 #include <QPointer>
 #include <QWebEngineView>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +15,24 @@
 namespace quorlan::webview {
 
 class IslandPage;
+class ViewInputFilter;
 class WebMessageEndpoint;
 class WebviewHost;
+
+// One cookie as the channel carries it; expires is in seconds since 1970
+// UTC, -1 when unset; sameSite 0 none, 1 lax, 2 strict.
+struct WebviewCookie {
+    std::string name;
+    std::string value;
+    std::string domain;
+    std::string path;
+    double expires = -1;
+    bool isSecure = false;
+    bool isHttpOnly = false;
+    bool isSession = true;
+    std::int32_t sameSite = 1;
+    friend bool operator==(const WebviewCookie &, const WebviewCookie &) = default;
+};
 
 enum class WebviewLoadingState : std::int32_t { None = 0, Loading = 1, NavigationCompleted = 2 };
 
@@ -33,6 +52,10 @@ struct WebviewCallbacks {
     std::function<void(std::int32_t kind, std::int32_t reason, std::int32_t exitCode)>
         onProcessFailed;
     std::function<void(std::string_view what, const std::string &url)> onBlocked;
+    // A cursor name of the channel: "basic" for any cursor without one.
+    std::function<void(const std::string &name)> onCursorChanged;
+    // {"securityState": "secure" | "insecure" | "neutral", "url": ...} as JSON.
+    std::function<void(const std::string &json)> onSecurityStateChanged;
 };
 
 // One island view: a page of its host's profile shown by a live widget,
@@ -92,7 +115,60 @@ public:
     bool openDevTools();
     bool moveFocus();
 
+    // Scripts run at the creation of every later document, main frame only;
+    // the callback gets the script's id.
+    void addScriptToExecuteOnDocumentCreated(
+        const std::string &script,
+        const std::function<void(bool ok, const std::string &id)> &callback);
+    void removeScriptToExecuteOnDocumentCreated(const std::string &id);
+    // The page as shown, as PNG bytes; an empty or hidden view gives none.
+    void capturePreview(
+        const std::function<void(bool ok, const std::vector<std::uint8_t> &png)> &callback);
+    // Cookies live in the host's profile, shared by its views.
+    void
+    getCookies(const std::string &url,
+               const std::function<void(bool ok, const std::vector<WebviewCookie> &)> &callback);
+    bool setCookie(const WebviewCookie &cookie);
+    // An empty url deletes the name's cookies of every site.
+    bool deleteCookies(const std::string &name, const std::string &url);
+    bool clearCookies();
+    bool clearCache();
+    bool setCacheDisabled(bool disabled);
+    // Applies to the host's profile: all its views send the same agent.
+    bool setUserAgent(const std::string &userAgent);
+    // Ctrl with the wheel, pinch and the zoom keys; off from the start.
+    bool setZoomControlEnabled(bool enabled);
+    bool setDefaultContextMenusEnabled(bool enabled);
+    // Qt WebEngine cannot serve a folder under an https host (only custom
+    // schemes registered before the browser starts can be served), and
+    // island pages come from the island scheme: a mapping is always refused,
+    // so no caller believes a folder is served that is not. Clearing a host
+    // that was never mapped fails too.
+    bool setVirtualHostNameMapping(const std::string &host, const std::string &folder,
+                                   std::int32_t access);
+    bool clearVirtualHostNameMapping(const std::string &host);
+    // Makes the browser draw the page again, when it is shown.
+    void refreshVisibility();
+
+    // Input that the application forwards, in logical pixels of the view.
+    void setCursorPos(double x, double y);
+    // 1 left, 2 right, 3 middle; other buttons change nothing.
+    void setPointerButton(std::int32_t button, bool isDown);
+    // Wheel deltas, horizontal first, clamped to what one event carries.
+    void setScrollDelta(double dx, double dy);
+    // Touch input of one pointer; kinds as on the channel.
+    void setPointerUpdate(std::int32_t pointer, std::int32_t kind, double x, double y, double size,
+                          double pressure);
+
+    // The view's offset in the program's window, as last laid out.
+    QPointF position() const { return position_; }
+    bool zoomControlEnabled() const { return zoomControlEnabled_; }
+
 private:
+    friend class ViewInputFilter;
+    void installInputFilter();
+    QWidget *inputTarget() const;
+    void sendMouse(QEvent::Type type, Qt::MouseButton button);
     void reportBlocked(std::string_view what, const QUrl &url);
     void connectPageSignals();
     bool installBridge();
@@ -111,6 +187,13 @@ private:
     std::uint64_t width_ = 0;
     std::uint64_t height_ = 0;
     float scale_ = 1.0f;
+    QPointF position_;
+    QPointF mousePoint_;
+    Qt::MouseButtons heldButtons_;
+    bool zoomControlEnabled_ = false;
+    QPointer<ViewInputFilter> inputFilter_;
+    std::map<std::string, QString> documentScripts_;
+    std::uint64_t nextScriptId_ = 1;
 };
 
 } // namespace quorlan::webview

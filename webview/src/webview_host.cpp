@@ -5,6 +5,7 @@
 #include "webview.h"
 
 #include <QDir>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <qn_webview2/island_origin.h>
@@ -29,7 +30,10 @@ constexpr const char *kStorageName = "quorlan";
 // connections send no UDP unless through a proxy. A second line only, since
 // TURN over TCP still connects: what holds is the island guard, which takes
 // peer connections from every document.
-constexpr const char *kIslandSwitches = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+// Pinch zoom and the history swipe are browser conveniences a sitting has
+// no use for.
+constexpr const char *kIslandSwitches = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+                                        " --disable-pinch --overscroll-history-navigation=0";
 
 // What the browser of this process was started with; absent until then.
 struct BrowserStart {
@@ -95,7 +99,23 @@ std::unique_ptr<WebviewHost> WebviewHost::create(const WebviewPlatform &platform
 WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile,
                          IslandProfileInterceptor &interceptor)
     : profile_(std::move(profile))
-    , interceptor_(&interceptor) {}
+    , interceptor_(&interceptor) {
+    QWebEngineCookieStore *store = profile_->cookieStore();
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, profile_.get(),
+                     [this](const QNetworkCookie &cookie) {
+                         std::erase_if(cookies_, [&](const QNetworkCookie &kept) {
+                             return kept.hasSameIdentifier(cookie);
+                         });
+                         cookies_.push_back(cookie);
+                     });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, profile_.get(),
+                     [this](const QNetworkCookie &cookie) {
+                         std::erase_if(cookies_, [&](const QNetworkCookie &kept) {
+                             return kept.hasSameIdentifier(cookie);
+                         });
+                     });
+    store->loadAllCookies();
+}
 
 WebviewHost::~WebviewHost() = default;
 

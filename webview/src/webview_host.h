@@ -2,12 +2,14 @@
 
 #include "webview_platform.h"
 
+#include <QNetworkCookie>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWebEngineProfile;
 
@@ -52,6 +54,9 @@ public:
     QWebEngineProfile &profile() const { return *profile_; }
     // Guards every request of the profile; views register with it.
     IslandProfileInterceptor &requestInterceptor() const { return *interceptor_; }
+    // The profile's cookies as the store last reported them; the store tells
+    // of changes a moment after they are made.
+    const std::vector<QNetworkCookie> &cookies() const { return cookies_; }
 
 private:
     WebviewHost(std::unique_ptr<QWebEngineProfile> profile, IslandProfileInterceptor &interceptor);
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<QWebEngineProfile> profile_;
     // Owned by the profile, so it lives exactly as long.
     IslandProfileInterceptor *interceptor_;
+    std::vector<QNetworkCookie> cookies_;
 };
 
 } // namespace quorlan::webview

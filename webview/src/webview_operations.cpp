@@ -4,10 +4,17 @@
 #include "island_policy.h"
 #include "web_message_endpoint.h"
 #include "webview.h"
+#include "webview_host.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QVariant>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <qn/toolkit/strict_utf8.h>
 
@@ -22,10 +29,22 @@ nlohmann::json toJson(const QVariant &value) {
         return value.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
+        return value.toLongLong();
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return value.toDouble();
+        return value.toULongLong();
+    case QMetaType::Double: {
+        // The page has one kind of number and its JSON writes a whole one
+        // without a point: [1] reads back as the integer 1, not 1.0.
+        const double number = value.toDouble();
+        constexpr double kLargestExact = 9007199254740992.0; // 2^53
+        if (std::isfinite(number) && std::trunc(number) == number &&
+            std::fabs(number) <= kLargestExact)
+            return static_cast<std::int64_t>(number);
+        if (!std::isfinite(number))
+            return nullptr;
+        return number;
+    }
     case QMetaType::QString:
         return qn::toUtf8Strict(value.toString());
     case QMetaType::QVariantList: {
@@ -169,6 +188,95 @@ bool Webview::moveFocus() {
         return false;
     view_->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void Webview::addScriptToExecuteOnDocumentCreated(
+    const std::string &script,
+    const std::function<void(bool ok, const std::string &id)> &callback) {
+    if (!valid_) {
+        callback(false, {});
+        return;
+    }
+    const std::string id = "quorlan-document-script-" + std::to_string(nextScriptId_++);
+    QWebEngineScript entry;
+    entry.setName(QString::fromStdString(id));
+    entry.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    entry.setWorldId(QWebEngineScript::MainWorld);
+    entry.setRunsOnSubFrames(false);
+    entry.setSourceCode(toQString(script));
+    page_->scripts().insert(entry);
+    documentScripts_[id] = entry.name();
+    callback(true, id);
+}
+
+void Webview::removeScriptToExecuteOnDocumentCreated(const std::string &id) {
+    const auto found = documentScripts_.find(id);
+    if (!valid_ || found == documentScripts_.end())
+        return;
+    for (const QWebEngineScript &script : page_->scripts().find(found->second))
+        page_->scripts().remove(script);
+    documentScripts_.erase(found);
+}
+
+void Webview::capturePreview(
+    const std::function<void(bool ok, const std::vector<std::uint8_t> &png)> &callback) {
+    if (!valid_ || !view_ || view_->size().isEmpty() || !page_->isVisible()) {
+        callback(false, {});
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage image = view_->grab().toImage();
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
+        callback(false, {});
+        return;
+    }
+    callback(true, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool Webview::clearCache() {
+    if (!valid_)
+        return false;
+    host_.profile().clearHttpCache();
+    return true;
+}
+
+bool Webview::setCacheDisabled(bool disabled) {
+    if (!valid_)
+        return false;
+    host_.profile().setHttpCacheType(disabled ? QWebEngineProfile::NoCache
+                                              : QWebEngineProfile::DiskHttpCache);
+    return true;
+}
+
+bool Webview::setUserAgent(const std::string &userAgent) {
+    if (!valid_)
+        return false;
+    host_.profile().setHttpUserAgent(toQString(userAgent));
+    return true;
+}
+
+bool Webview::setDefaultContextMenusEnabled(bool enabled) {
+    if (!view_)
+        return false;
+    view_->setContextMenuPolicy(enabled ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    return true;
+}
+
+bool Webview::setVirtualHostNameMapping(const std::string &, const std::string &, std::int32_t) {
+    return false;
+}
+
+bool Webview::clearVirtualHostNameMapping(const std::string &) {
+    return false;
+}
+
+void Webview::refreshVisibility() {
+    if (!valid_ || !page_->isVisible())
+        return;
+    page_->setVisible(false);
+    page_->setVisible(true);
 }
 
 } // namespace quorlan::webview

@@ -139,6 +139,27 @@ TEST(IslandPolicyTest, ResourcesStayInTheIslandAndTheAllowedHosts) {
     }
 }
 
+TEST(IslandPolicyTest, LinksForOtherProgramsAreExternal) {
+    const UrlCase cases[] = {
+        {"mailto:someone@example.com", true},
+        {"tel:+441234", true},
+        {"MS-SETTINGS:network", true},
+        {"zoommtg://join?x=1", true},
+        {"https://example.com/", false},
+        {"HTTP://example.com/", false},
+        {"quorlan-island://island.quorlan/a.html", false},
+        {"about:blank", false},
+        {"data:text/html,x", false},
+        {"javascript:void(0)", false},
+        {"no scheme", false},
+        {"", false},
+    };
+    for (const UrlCase &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(isExternalUri(c.url), c.expected);
+    }
+}
+
 TEST(IslandPolicyTest, NoAllowedHostsMeansOnlyTheIsland) {
     EXPECT_FALSE(isIslandResourceAllowed("https://calc.example.com/", {}));
     EXPECT_TRUE(isIslandResourceAllowed("quorlan-island://island.quorlan/a.js", {}));

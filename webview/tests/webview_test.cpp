@@ -124,11 +124,15 @@ TEST_F(WebviewTest, OperationsReachThePageAndItsState) {
     const auto collect = [&](bool ok, const std::string &result) {
         results.emplace_back(ok, result);
     };
-    view_->executeScript("({a: [1, 'x', true], b: null})", collect);
+    view_->executeScript("({a: [1, 'x', true, 2.5, -3], b: null})", collect);
     view_->executeScript("undefined", collect);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, kBrowserLimitMs));
-    EXPECT_EQ(results[0], std::make_pair(true, std::string(R"({"a":[1.0,"x",true],"b":null})")));
+    view_->executeScript("[1]", collect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 3; }, kBrowserLimitMs));
+    EXPECT_EQ(results[0],
+              std::make_pair(true, std::string(R"({"a":[1,"x",true,2.5,-3],"b":null})")));
     EXPECT_EQ(results[1], std::make_pair(true, std::string("null")));
+    // A whole number keeps its kind: the integer 1, never 1.0.
+    EXPECT_EQ(results[2], std::make_pair(true, std::string("[1]")));
 
     EXPECT_TRUE(view_->setZoomFactor(1.5));
     EXPECT_FALSE(view_->setZoomFactor(9.0));
