@@ -41,8 +41,8 @@ public:
 
 signals:
     void message(const QString &text);
-    void processFailure(const quorlan::webview::WebviewProcessFailure &failure);
-    void blocked(const quorlan::webview::WebviewBlockedEvent &event);
+    void processFailure(const quorlan::webview_client::WebviewProcessFailure &failure);
+    void blocked(const quorlan::webview_client::WebviewBlockedEvent &event);
     void loadError(const QString &text);
 };
 

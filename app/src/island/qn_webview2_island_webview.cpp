@@ -4,8 +4,8 @@
 
 namespace quorlan::island {
 
-using webview::WebviewController;
-using webview::WebviewCursor;
+using webview_client::WebviewController;
+using webview_client::WebviewCursor;
 
 WebviewCursor islandCursorFor(WebviewCursor cursor) {
     return cursor == WebviewCursor::click ? WebviewCursor::basic : cursor;
@@ -21,8 +21,8 @@ QnWebview2IslandWebview::QnWebview2IslandWebview(qn::BinaryMessenger &messenger,
     connect(&controller_, &WebviewController::processFailed, this, &IslandWebview::processFailure);
     connect(&controller_, &WebviewController::blocked, this, &IslandWebview::blocked);
     connect(&controller_, &WebviewController::loadError, this,
-            [this](webview::WebErrorStatus status) {
-                const std::string_view name = webview::memberName(status);
+            [this](webview_client::WebErrorStatus status) {
+                const std::string_view name = webview_client::memberName(status);
                 emit loadError(QStringLiteral("load error: ") +
                                QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
             });
@@ -70,7 +70,8 @@ QCoro::Task<> QnWebview2IslandWebview::dispose() {
 }
 
 QWidget *QnWebview2IslandWebview::buildView(QWidget *parent) {
-    auto *surface = new webview::WebviewSurface(controller_, textures_, islandCursorFor, parent);
+    auto *surface =
+        new webview_client::WebviewSurface(controller_, textures_, islandCursorFor, parent);
     surfaces_.emplace_back(surface);
     return surface;
 }

@@ -25,7 +25,7 @@ public:
     // The surfaces it built go with it: they show its controller.
     ~QnWebview2IslandWebview() override;
 
-    webview::WebviewController &controller() { return controller_; }
+    webview_client::WebviewController &controller() { return controller_; }
 
     QCoro::Task<> initialize() override;
     QCoro::Task<> setAllowedResourceHosts(QStringList hosts) override;
@@ -42,11 +42,11 @@ public:
 private:
     qn::BinaryMessenger &messenger_;
     qn::TextureRegistrar &textures_;
-    webview::WebviewController controller_;
+    webview_client::WebviewController controller_;
     std::vector<QPointer<QWidget>> surfaces_;
 };
 
 // Island pages never show a hand over links and buttons: the arrow instead.
-webview::WebviewCursor islandCursorFor(webview::WebviewCursor cursor);
+webview_client::WebviewCursor islandCursorFor(webview_client::WebviewCursor cursor);
 
 } // namespace quorlan::island

@@ -16,7 +16,7 @@ TextureIslandHost::TextureIslandHost(IslandKind kind, qn::BinaryMessenger &messe
 
 QCoro::Task<std::optional<QString>>
 TextureIslandHost::runtimeVersion(qn::BinaryMessenger &messenger) {
-    return webview::WebviewController::webViewVersion(messenger);
+    return webview_client::WebviewController::webViewVersion(messenger);
 }
 
 QString TextureIslandHost::className() const {

@@ -18,9 +18,9 @@ namespace quorlan::island {
 
 namespace {
 
-using webview::WebviewBlockedEvent;
-using webview::WebviewProcessFailedKind;
-using webview::WebviewProcessFailure;
+using webview_client::WebviewBlockedEvent;
+using webview_client::WebviewProcessFailedKind;
+using webview_client::WebviewProcessFailure;
 
 // The calculator page loads the calculator service from its own hosts.
 constexpr const char *kCalculatorServiceHost = "www.desmos.com";

@@ -57,7 +57,9 @@ public:
     // repeated crashes. Cleared when the page says ready.
     ValueNotifier<std::optional<QString>> &problem() { return problem_; }
     // The last kBlockedHistory refusals, oldest first.
-    const std::deque<webview::WebviewBlockedEvent> &blockedEvents() const { return blocked_; }
+    const std::deque<webview_client::WebviewBlockedEvent> &blockedEvents() const {
+        return blocked_;
+    }
     // The view in use, or null; webviewChanged() tells of a new one.
     IslandWebview *webview() const { return webview_.get(); }
 
@@ -88,10 +90,10 @@ private:
     IslandWebview *initializedView() const;
     QCoro::Task<> start();
     QCoro::Task<> tearDownView();
-    QCoro::Task<> handleCrash(webview::WebviewProcessFailure failure);
+    QCoro::Task<> handleCrash(webview_client::WebviewProcessFailure failure);
     void onPageText(const QString &text);
-    void onProcessFailure(const webview::WebviewProcessFailure &failure);
-    void onBlocked(const webview::WebviewBlockedEvent &event);
+    void onProcessFailure(const webview_client::WebviewProcessFailure &failure);
+    void onBlocked(const webview_client::WebviewBlockedEvent &event);
     void onReadyTimeout();
     void send(IslandWebview &view, QString json);
 
@@ -107,7 +109,7 @@ private:
     bool visible_ = true;
     bool restarting_ = false;
     ValueNotifier<std::optional<QString>> problem_;
-    std::deque<webview::WebviewBlockedEvent> blocked_;
+    std::deque<webview_client::WebviewBlockedEvent> blocked_;
     // Invalidated when the view in use goes: a token tells a step of the
     // start sequence that its view is still current and the host alive.
     LifeGuard viewGuard_;

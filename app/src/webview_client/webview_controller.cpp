@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 namespace {
 
@@ -352,4 +352,4 @@ void WebviewController::handleEvent(const qn::EncodableValue &event) {
     // Any other type is a newer plug-in's: ignored.
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

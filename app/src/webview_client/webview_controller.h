@@ -23,7 +23,7 @@
 #include <qn/toolkit/method_channel.h>
 #include <string>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 // The application's side of one view of the web view plug-in. It asks the
 // plug-in for a view, binds the view's method and event channels, turns each
@@ -96,19 +96,19 @@ signals:
     void initializedChanged(bool initialized);
 
     void urlChanged(const QString &url);
-    void loadError(quorlan::webview::WebErrorStatus status);
-    void loadingStateChanged(quorlan::webview::LoadingState state);
+    void loadError(quorlan::webview_client::WebErrorStatus status);
+    void loadingStateChanged(quorlan::webview_client::LoadingState state);
     void downloadEvent();
     void historyChanged();
     void securityStateChanged(const QString &state);
     void titleChanged(const QString &title);
-    void cursorChanged(quorlan::webview::WebviewCursor cursor);
+    void cursorChanged(quorlan::webview_client::WebviewCursor cursor);
     // First the page's raw text, then its decoded JSON or the decoding error.
     void webMessageText(const QString &text);
     void webMessage(const quorlan::Json &message);
     void webMessageError(const QString &error);
-    void processFailed(const quorlan::webview::WebviewProcessFailure &failure);
-    void blocked(const quorlan::webview::WebviewBlockedEvent &event);
+    void processFailed(const quorlan::webview_client::WebviewProcessFailure &failure);
+    void blocked(const quorlan::webview_client::WebviewBlockedEvent &event);
     void containsFullScreenElementChanged(bool contains);
     // The view gained or lost the keyboard; hasNativeFocus() is set first.
     void nativeFocus(bool focused);
@@ -135,4 +135,4 @@ private:
     LifeGuard guard_;
 };
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

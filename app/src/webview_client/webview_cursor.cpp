@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 namespace {
 
@@ -70,4 +70,4 @@ Qt::CursorShape cursorShape(WebviewCursor cursor) {
     return kCursors.at(static_cast<std::size_t>(cursor)).shape;
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

@@ -3,7 +3,7 @@
 #include <Qt>
 #include <string_view>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 // The cursors a page may ask for ("cursorChanged"), by their channel names.
 enum class WebviewCursor {
@@ -54,4 +54,4 @@ std::string_view cursorName(WebviewCursor cursor);
 // (context menu, alias, copy, zoom); those show the nearest plain shape.
 Qt::CursorShape cursorShape(WebviewCursor cursor);
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::string toText(PointerButton value) {
     return dotted("PointerButton", memberName(value));
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

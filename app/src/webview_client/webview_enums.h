@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 // The enumerations below travel over the plug-in's channels as indices, so
 // the order of their members is part of the channel contract.
@@ -74,4 +74,4 @@ std::string toText(WebviewProcessFailedKind value);
 std::string toText(WebviewPointerEventKind value);
 std::string toText(PointerButton value);
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

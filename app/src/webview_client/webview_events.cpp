@@ -1,6 +1,6 @@
 #include "webview_client/webview_events.h"
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 std::string WebviewProcessFailure::toText() const {
     return "WebviewProcessFailure(" + std::string(memberName(failedKind())) + ", reason " +
@@ -11,4 +11,4 @@ std::string WebviewBlockedEvent::toText() const {
     return "WebviewBlockedEvent(" + what + ", " + uri + ")";
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 // A browser process of the view failed. `kind` is kept as sent: an index of
 // WebviewProcessFailedKind that may lie outside it.
@@ -34,7 +34,7 @@ struct WebviewBlockedEvent {
     friend bool operator==(const WebviewBlockedEvent &, const WebviewBlockedEvent &) = default;
 };
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client
 
-Q_DECLARE_METATYPE(quorlan::webview::WebviewProcessFailure)
-Q_DECLARE_METATYPE(quorlan::webview::WebviewBlockedEvent)
+Q_DECLARE_METATYPE(quorlan::webview_client::WebviewProcessFailure)
+Q_DECLARE_METATYPE(quorlan::webview_client::WebviewBlockedEvent)

@@ -14,7 +14,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool WebviewFocusCoordinator::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

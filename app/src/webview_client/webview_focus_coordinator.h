@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 class WebviewSurface;
 
@@ -58,4 +58,4 @@ private:
     PressKey lastPress_;
 };
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

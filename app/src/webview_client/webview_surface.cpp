@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QStackedLayout>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 WebviewSurface::WebviewSurface(WebviewController &controller, qn::TextureRegistrar &textures,
                                CursorMapping cursorMapping, QWidget *parent)
@@ -118,4 +118,4 @@ QCoro::Task<> WebviewSurface::sendGeometry(Geometry geometry) {
     co_await controller_.setSize(geometry.size, geometry.position, geometry.devicePixelRatio);
 }
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

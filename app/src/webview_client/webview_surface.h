@@ -13,7 +13,7 @@
 #include <qn/toolkit/texture_registrar.h>
 #include <vector>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 
 class WebviewController;
 
@@ -68,4 +68,4 @@ private:
     LifeGuard guard_;
 };
 
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

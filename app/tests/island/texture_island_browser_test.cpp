@@ -175,9 +175,9 @@ TEST_F(SilentIslandBrowserTest, APageThatNeverSaysReadyFailsTheHost) {
     ASSERT_TRUE(wait(host_->open()));
     auto &controller = static_cast<QnWebview2IslandWebview *>(host_->webview())->controller();
     bool loaded = false;
-    QObject::connect(&controller, &webview::WebviewController::loadingStateChanged,
-                     [&](webview::LoadingState state) {
-                         loaded |= state == webview::LoadingState::navigationCompleted;
+    QObject::connect(&controller, &webview_client::WebviewController::loadingStateChanged,
+                     [&](webview_client::LoadingState state) {
+                         loaded |= state == webview_client::LoadingState::navigationCompleted;
                      });
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, kBrowserLimitMs));
     EXPECT_EQ(host_->state(), IslandHostState::loading);

@@ -43,7 +43,7 @@ protected:
     }
 
     qn::MessengerLink link;
-    webview::test::FakeWebviewPlugin plugin{link.host()};
+    webview_client::test::FakeWebviewPlugin plugin{link.host()};
     qn::TextureRegistrar textures;
     quorlan::test::FakeTime time;
     TextureIslandHost host{IslandKind::content, link.app(), textures, time, time};
@@ -96,7 +96,7 @@ TEST_F(TextureIslandHostTest, TheViewShowsTheTextureWithoutAHandCursor) {
     await(host.open());
     QWidget window;
     QWidget *view = host.buildView(&window);
-    auto *surface = view->findChild<webview::WebviewSurface *>();
+    auto *surface = view->findChild<webview_client::WebviewSurface *>();
     ASSERT_NE(surface, nullptr);
     ASSERT_TRUE(drainUntil([&] { return plugin.isListening(); }));
     plugin.sendEvent("cursorChanged", "text");
@@ -105,7 +105,7 @@ TEST_F(TextureIslandHostTest, TheViewShowsTheTextureWithoutAHandCursor) {
     ASSERT_TRUE(drainUntil([&] { return surface->cursor().shape() == Qt::ArrowCursor; }));
     await(host.dispose());
     // The surface went with its view.
-    EXPECT_EQ(view->findChild<webview::WebviewSurface *>(), nullptr);
+    EXPECT_EQ(view->findChild<webview_client::WebviewSurface *>(), nullptr);
 }
 
 TEST_F(TextureIslandHostTest, RuntimeVersionNeverFails) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quorlan::webview::test {
+namespace quorlan::webview_client::test {
 
 // The plug-in's end of the web view channels, on the host end of a messenger
 // link: it hands out views with increasing texture ids, records every call,
@@ -86,4 +86,4 @@ private:
     std::optional<qn::EventSink> sink_;
 };
 
-} // namespace quorlan::webview::test
+} // namespace quorlan::webview_client::test

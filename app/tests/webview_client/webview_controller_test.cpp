@@ -8,7 +8,7 @@
 #include <qn/toolkit/platform_exception.h>
 #include <stdexcept>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 namespace {
 
 using qn::EncodableList;
@@ -336,4 +336,4 @@ TEST_F(WebviewControllerTest, PluginWideQueriesNeverFailTheCaller) {
 }
 
 } // namespace
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace quorlan::webview {
+namespace quorlan::webview_client {
 namespace {
 
 using qn::EncodableList;
@@ -196,4 +196,4 @@ TEST_F(WebviewFocusTest, TheCoordinatorLeavesWithTheLastSurface) {
 }
 
 } // namespace
-} // namespace quorlan::webview
+} // namespace quorlan::webview_client
