@@ -7,7 +7,13 @@ namespace quorlan::webview {
 TextureBridge::TextureBridge(qn::TextureRegistrar &registrar, QWidget &surface)
     : registrar_(&registrar)
     , surface_(&surface)
-    , textureId_(registrar.registerTexture(&surface)) {}
+    , textureId_(registrar.registerTexture(&surface)) {
+    deferred_.setSingleShot(true);
+    QObject::connect(&deferred_, &QTimer::timeout, &deferred_, [this] {
+        if (running_)
+            requestFrame();
+    });
+}
 
 TextureBridge::~TextureBridge() {
     // Unregistering hands the surface back from any texture showing it, so
@@ -31,19 +37,32 @@ void TextureBridge::notifySurfaceSizeChanged() {
 
 void TextureBridge::setFpsLimit(std::int32_t framesPerSecond) {
     fpsLimit_ = framesPerSecond < 0 ? 0 : framesPerSecond;
+    if (fpsLimit_ == 0 && deferred_.isActive()) {
+        deferred_.stop();
+        requestFrame();
+    }
 }
 
 void TextureBridge::requestFrame() {
     if (!registrar_)
         return;
-    if (fpsLimit_ > 0 && clock_.isValid() && clock_.elapsed() < 1000 / fpsLimit_)
-        return;
+    if (fpsLimit_ > 0 && clock_.isValid()) {
+        const qint64 interval = 1000 / fpsLimit_;
+        const qint64 waited = clock_.elapsed();
+        if (waited < interval) {
+            if (!deferred_.isActive())
+                deferred_.start(static_cast<int>(interval - waited));
+            return;
+        }
+    }
+    deferred_.stop();
     clock_.start();
     registrar_->markFrameAvailable(textureId_);
 }
 
 void TextureBridge::stop() {
     running_ = false;
+    deferred_.stop();
 }
 
 } // namespace quorlan::webview

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -36,9 +37,11 @@ public:
 
     // At most this many repaint requests a second reach the texture; 0 for
     // no limit. The browser paints the live widget at its own pace, so the
-    // limit holds back only the bridge's own requests.
+    // limit holds back only the bridge's own requests; one that comes too
+    // soon is sent when the interval is over, never dropped.
     void setFpsLimit(std::int32_t framesPerSecond);
     std::int32_t fpsLimit() const { return fpsLimit_; }
+    bool hasDeferredFrame() const { return deferred_.isActive(); }
 
 private:
     void requestFrame();
@@ -49,6 +52,7 @@ private:
     bool running_ = false;
     std::int32_t fpsLimit_ = 0;
     QElapsedTimer clock_;
+    QTimer deferred_;
 };
 
 } // namespace quorlan::webview

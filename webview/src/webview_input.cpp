@@ -1,6 +1,6 @@
 // Input that the application forwards to a Webview, and the view's own
-// input that it watches: cursor changes and the zoom gestures it keeps from
-// the page while zoom control is off.
+// input that it watches: the page's cursor and the zoom gestures it keeps
+// from the page while zoom control is off.
 #include "cursor_names.h"
 #include "webview.h"
 #include "wheel_step.h"
@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -22,6 +25,8 @@ namespace {
 constexpr std::int32_t kPointerDown = 1;
 constexpr std::int32_t kPointerUp = 4;
 constexpr std::int32_t kPointerUpdate = 5;
+// How often the page's cursor is read while a pointer is over the view.
+constexpr int kCursorWatchMs = 100;
 
 bool isZoomKey(const QKeyEvent &key) {
     if (!(key.modifiers() & Qt::ControlModifier))
@@ -48,17 +53,31 @@ const QPointingDevice *touchScreen() {
 } // namespace
 
 // Watches the view and every widget the browser puts inside it (the page's
-// render widget comes and goes with the render process).
+// render widget comes and goes with the render process). The browser sets
+// the page's cursor on its render item without any event, so while a
+// pointer is over the view the cursor is read a few times a second and
+// reported when it changed.
 class ViewInputFilter : public QObject {
 public:
     explicit ViewInputFilter(Webview &view)
         : QObject(view.surface())
         , view_(view) {
         watch(view.surface());
+        cursorWatch_.setInterval(kCursorWatchMs);
+        QObject::connect(&cursorWatch_, &QTimer::timeout, this, [this] { readCursor(); });
     }
 
     // Touch points in contact, by pointer id.
     std::map<std::int32_t, QPointF> touches;
+
+    // A pointer the application forwards moved, inside the view or not.
+    void pointerMoved(bool inside) {
+        readCursor();
+        if (inside)
+            cursorWatch_.start();
+        else
+            cursorWatch_.stop();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -67,11 +86,13 @@ protected:
             if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 watch(child);
             break;
-        case QEvent::CursorChange:
-            if (auto *widget = qobject_cast<QWidget *>(watched);
-                widget && view_.callbacks().onCursorChanged)
-                view_.callbacks().onCursorChanged(
-                    std::string(cursorName(widget->cursor().shape())));
+        case QEvent::Enter:
+            if (qobject_cast<QQuickWidget *>(watched))
+                pointerMoved(true);
+            break;
+        case QEvent::Leave:
+            if (qobject_cast<QQuickWidget *>(watched))
+                pointerMoved(false);
             break;
         case QEvent::Wheel:
             if (!view_.zoomControlEnabled() &&
@@ -99,7 +120,30 @@ private:
             child->installEventFilter(this);
     }
 
+    // The page's render item: the only item of the browser's quick widget.
+    const QQuickItem *renderItem() const {
+        const auto *quick = view_.surface()->findChild<QQuickWidget *>();
+        const QQuickItem *root = quick ? quick->rootObject() : nullptr;
+        return root && !root->childItems().isEmpty() ? root->childItems().constFirst() : nullptr;
+    }
+
+    void readCursor() {
+        const QQuickItem *item = renderItem();
+        if (!item)
+            return;
+        const Qt::CursorShape shape = item->cursor().shape();
+        if (reported_ && shape == lastShape_)
+            return;
+        reported_ = true;
+        lastShape_ = shape;
+        if (view_.callbacks().onCursorChanged)
+            view_.callbacks().onCursorChanged(std::string(cursorName(shape)));
+    }
+
     Webview &view_;
+    QTimer cursorWatch_;
+    bool reported_ = false;
+    Qt::CursorShape lastShape_ = Qt::ArrowCursor;
 };
 
 void Webview::installInputFilter() {
@@ -125,6 +169,8 @@ void Webview::sendMouse(QEvent::Type type, Qt::MouseButton button) {
 void Webview::setCursorPos(double x, double y) {
     mousePoint_ = QPointF(x, y);
     sendMouse(QEvent::MouseMove, Qt::NoButton);
+    if (valid_ && view_ && inputFilter_)
+        inputFilter_->pointerMoved(view_->rect().contains(mousePoint_.toPoint()));
 }
 
 void Webview::setPointerButton(std::int32_t button, bool isDown) {

@@ -46,6 +46,33 @@ TEST(TextureBridgeTest, StartsOnceAndAsksForARepaint) {
     EXPECT_EQ(frames.count(), 2);
 }
 
+TEST(TextureBridgeTest, ARequestTooSoonForTheFrameRateWaitsInsteadOfBeingLost) {
+    qn::TextureRegistrar registrar;
+    QLabel surface;
+    TextureBridge bridge(registrar, surface);
+    QSignalSpy frames(&registrar, &qn::TextureRegistrar::frameAvailable);
+    bridge.setFpsLimit(1);
+
+    EXPECT_TRUE(bridge.start());
+    bridge.notifySurfaceSizeChanged();
+    EXPECT_EQ(frames.count(), 1);
+    EXPECT_TRUE(bridge.hasDeferredFrame());
+
+    // Lifting the limit sends the waiting request at once.
+    bridge.setFpsLimit(0);
+    EXPECT_FALSE(bridge.hasDeferredFrame());
+    EXPECT_EQ(frames.count(), 2);
+
+    // Stopped, nothing waits; a size change while stopped asks for nothing.
+    bridge.setFpsLimit(1);
+    bridge.notifySurfaceSizeChanged();
+    EXPECT_TRUE(bridge.hasDeferredFrame());
+    bridge.stop();
+    EXPECT_FALSE(bridge.hasDeferredFrame());
+    bridge.notifySurfaceSizeChanged();
+    EXPECT_EQ(frames.count(), 2);
+}
+
 TEST(TextureBridgeTest, EachViewGetsItsOwnId) {
     qn::TextureRegistrar registrar;
     QLabel first;

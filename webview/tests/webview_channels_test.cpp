@@ -53,7 +53,9 @@ protected:
               "window.chrome.webview.addEventListener('message', (event) =>"
               "  window.chrome.webview.postMessage({echo: event.data}));"
               "window.chrome.webview.postMessage('ready');"
-              "</script></head><body style=\"background:#2a6\"><h1>island</h1></body></html>");
+              "addEventListener('click', () => window.chrome.webview.postMessage('clicked'));"
+              "</script></head><body style=\"background:#2a6;cursor:pointer;height:3000px\">"
+              "<h1>island</h1></body></html>");
         engine_.emplace(root_.path(), QStringList());
         WebviewPlugin::registerWithRegistrar(engine_->registrarFor(QStringLiteral("qn_webview2")),
                                              root.filePath(QStringLiteral("island")));
@@ -147,6 +149,8 @@ TEST_F(WebviewChannelsTest, AViewLoadsTalksRunsScriptsIsCapturedHiddenAndDispose
     texture.show();
     ASSERT_EQ(callView(view::kSetSize, EncodableList{640.0, 480.0, 1.0, 0.0, 0.0}),
               MethodResponse::success());
+    ASSERT_EQ(callView(view::kAddScriptToExecuteOnDocumentCreated, "window.early = 7;"),
+              MethodResponse::success("quorlan-document-script-1"));
     ASSERT_EQ(callView(view::kLoadUrl, "quorlan-island://island.quorlan/echo.html"),
               MethodResponse::success());
     ASSERT_TRUE(waitFor(events::kWebMessageReceived, 1));
@@ -167,6 +171,35 @@ TEST_F(WebviewChannelsTest, AViewLoadsTalksRunsScriptsIsCapturedHiddenAndDispose
     EXPECT_TRUE(waitFor(events::kSecurityStateChanged, 1));
 
     EXPECT_EQ(callView(view::kExecuteScript, "[1]"), MethodResponse::success("[1]"));
+    EXPECT_EQ(callView(view::kExecuteScript, "window.early"), MethodResponse::success("7"));
+
+    // The application's pointer reaches the page, and the page's cursor
+    // comes back by name.
+    ASSERT_EQ(callView(view::kSetCursorPos, EncodableList{60.0, 80.0}), MethodResponse::success());
+    const bool pointing = QTest::qWaitFor(
+        [&] {
+            const std::vector<EncodableValue> cursors = valuesOf(events::kCursorChanged);
+            return !cursors.empty() && cursors.back() == EncodableValue("click");
+        },
+        kBrowserLimitMs);
+    EXPECT_TRUE(pointing);
+    ASSERT_EQ(
+        callView(view::kSetPointerButton, EncodableMap{{view::kButton, 1}, {view::kIsDown, true}}),
+        MethodResponse::success());
+    ASSERT_EQ(
+        callView(view::kSetPointerButton, EncodableMap{{view::kButton, 1}, {view::kIsDown, false}}),
+        MethodResponse::success());
+    ASSERT_TRUE(waitFor(events::kWebMessageReceived, 5));
+    EXPECT_EQ(valuesOf(events::kWebMessageReceived)[4], EncodableValue("\"clicked\""));
+    ASSERT_EQ(callView(view::kSetScrollDelta, EncodableList{0.0, -120.0}),
+              MethodResponse::success());
+    const bool scrolled = QTest::qWaitFor(
+        [&] {
+            return callView(view::kExecuteScript, "window.scrollY > 0") ==
+                   MethodResponse::success("true");
+        },
+        kBrowserLimitMs);
+    EXPECT_TRUE(scrolled);
     EXPECT_EQ(callView(view::kExecuteScript, "document.title"),
               MethodResponse::success("\"Echo\""));
 

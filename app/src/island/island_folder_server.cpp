@@ -110,8 +110,8 @@ QUrl IslandFolderServer::baseUri() const {
 void IslandFolderServer::close() {
     guard_.invalidate();
     server_->close();
-    auto open = std::exchange(pending_, {});
-    for (auto &[socket, head] : open) {
+    auto open = std::exchange(connections_, {});
+    for (auto &[socket, connection] : open) {
         socket->abort();
         socket->deleteLater();
     }
@@ -119,37 +119,39 @@ void IslandFolderServer::close() {
 
 void IslandFolderServer::accept() {
     while (auto *socket = server_->nextPendingConnection()) {
-        pending_.emplace(socket, QByteArray());
+        connections_.emplace(socket, Connection{});
         QObject::connect(socket, &QTcpSocket::readyRead, server_.get(),
                          [this, socket] { read(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, server_.get(), [this, socket] {
-            pending_.erase(socket);
+            connections_.erase(socket);
             socket->deleteLater();
         });
     }
 }
 
 void IslandFolderServer::read(QTcpSocket *socket) {
-    const auto found = pending_.find(socket);
-    if (found == pending_.end())
+    const auto found = connections_.find(socket);
+    if (found == connections_.end())
         return;
-    QByteArray &head = found->second;
-    // One request per connection: what follows a complete head is ignored.
-    if (head.endsWith("\r\n\r\n")) {
+    Connection &connection = found->second;
+    // One request per connection: what follows it is ignored.
+    if (connection.taken) {
         socket->readAll();
         return;
     }
-    head += socket->readAll();
-    const auto end = head.indexOf("\r\n\r\n");
+    connection.head += socket->readAll();
+    const auto end = connection.head.indexOf("\r\n\r\n");
     if (end < 0) {
-        if (head.size() > kMaxHeadBytes)
+        if (connection.head.size() > kMaxHeadBytes) {
+            connection.taken = true;
             send(socket, response(400, {}, 0, {}));
+        }
         return;
     }
-    head.truncate(end + 4);
+    connection.taken = true;
 
-    const auto lineEnd = head.indexOf("\r\n");
-    const auto parts = head.first(lineEnd).split(' ');
+    const auto lineEnd = connection.head.indexOf("\r\n");
+    const auto parts = connection.head.first(lineEnd).split(' ');
     if (parts.size() != 3 || !parts[2].startsWith("HTTP/")) {
         send(socket, response(400, {}, 0, {}));
         return;

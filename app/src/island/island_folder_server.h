@@ -50,6 +50,12 @@ private:
         QByteArray method;
         QByteArray target;
     };
+    // One open connection: the request head read so far, and whether its
+    // one request was taken (anything after it is ignored).
+    struct Connection {
+        QByteArray head;
+        bool taken = false;
+    };
 
     void accept();
     void read(QTcpSocket *socket);
@@ -60,7 +66,7 @@ private:
     // own resolved place lies inside it.
     QString realFolder_;
     std::unique_ptr<QTcpServer> server_;
-    std::map<QTcpSocket *, QByteArray> pending_;
+    std::map<QTcpSocket *, Connection> connections_;
     quint16 port_ = 0;
     BackgroundWorker files_;
     LifeGuard guard_;

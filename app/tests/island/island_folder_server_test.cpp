@@ -169,10 +169,18 @@ TEST_F(IslandFolderServerTest, OtherMethodsGet405) {
     }
 }
 
-TEST_F(IslandFolderServerTest, AMalformedRequestLineIsABadRequest) {
-    const auto reply = exchange(server_->port(), "nonsense\r\n\r\n");
-    EXPECT_EQ(reply.status, 400);
-    EXPECT_TRUE(reply.closed);
+TEST_F(IslandFolderServerTest, AMalformedOrEndlessHeadIsABadRequest) {
+    const QByteArray requests[] = {
+        "nonsense\r\n\r\n",
+        "GET /content.html\r\n\r\n",
+        "GET /content.html HTTP/1.1\r\nX-Long: " + QByteArray(20 * 1024, 'x'),
+    };
+    for (const auto &request : requests) {
+        SCOPED_TRACE(request.left(40).toStdString());
+        const auto reply = exchange(server_->port(), request);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_TRUE(reply.closed);
+    }
 }
 
 TEST_F(IslandFolderServerTest, CloseDropsOpenConnectionsAndStopsListening) {
