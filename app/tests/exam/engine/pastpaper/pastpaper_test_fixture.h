@@ -44,6 +44,9 @@ public:
 protected:
     void TearDown() override {
         closeEngine();
+        // Calls still in flight (a result poll) come back before the backend goes.
+        time.advance(FixtureV1Api::kCallDelay);
+        qn::test::drainEvents();
         auto closing = observe(hub.close());
         for (int round = 0; round < 100 && !closing->isSettled(); ++round) {
             qn::test::drainEvents();
