@@ -6,6 +6,7 @@
 #include "exam/engine/outbox/outbox_hub.h"
 #include "exam/engine/pastpaper/pastpaper_engine.h"
 #include "exam/engine/store/exam_store.h"
+#include "fake_lockdown_bridge.h"
 #include "fake_sealing_bridge.h"
 #include "fake_time.h"
 #include "observe.h"
@@ -59,7 +60,7 @@ protected:
     EngineDeps deps() {
         return EngineDeps{.api = counted,
                           .store = *store,
-                          .native = bridge,
+                          .native = lockdownBridge,
                           .clock = time,
                           .wallClock = time,
                           .timers = time,
@@ -149,7 +150,8 @@ protected:
     static constexpr std::int64_t kAttempt = 9123;
 
     TempFolder folder;
-    FakeSealingBridge bridge;
+    FakeSealingBridge bridge;          // the store's
+    FakeLockdownBridge lockdownBridge; // the engine's
     FakeTime time{kStart};
     FixtureV1Api api{time, time};
     CountingV1Api counted{api};
