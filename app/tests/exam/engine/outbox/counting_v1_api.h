@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace quorlan::test {
@@ -19,6 +20,8 @@ public:
         : inner_(inner) {}
 
     int inFlight() const { return inFlight_; }
+    // Changes the next practice paper the backend sends (a paper sent in parts).
+    std::function<void(ExamBundle &)> reshapeNextOpen;
     // Every later pause answer arrives `hold` after the backend gave it.
     void holdPauseReplies(TimerScheduler &scheduler, std::chrono::microseconds hold) {
         scheduler_ = &scheduler;
@@ -36,7 +39,8 @@ public:
     }
     QCoro::Task<ExamBundle> pastpaperOpen(std::int64_t practiceTestId,
                                           PastpaperOpenRequest request) override {
-        return track<ExamBundle>(inner_.pastpaperOpen(practiceTestId, std::move(request)));
+        return track<ExamBundle>(
+            reshaped(inner_.pastpaperOpen(practiceTestId, std::move(request))));
     }
     QCoro::Task<AttemptEnvelope> pastpaperStart(std::int64_t attemptId,
                                                 std::string idempotencyKey) override {
@@ -125,6 +129,13 @@ public:
     }
 
 private:
+    QCoro::Task<ExamBundle> reshaped(QCoro::Task<ExamBundle> call) {
+        ExamBundle bundle = co_await std::move(call);
+        if (auto reshape = std::exchange(reshapeNextOpen, {}))
+            reshape(bundle);
+        co_return bundle;
+    }
+
     template <class T> QCoro::Task<T> held(QCoro::Task<T> call, std::chrono::microseconds hold) {
         T reply = co_await std::move(call);
         if (hold > std::chrono::microseconds::zero())

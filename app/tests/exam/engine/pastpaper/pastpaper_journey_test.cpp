@@ -55,6 +55,31 @@ TEST_F(PastpaperTest, APracticeTestRunsFromOpeningToItsResultWithAPauseOnTheWay)
     EXPECT_EQ(await(store->attemptById(kAttempt))->localPhase, "done");
 }
 
+TEST_F(PastpaperTest, TheNextModuleSentLaterStartsWhenItArrives) {
+    // The paper comes without the second module's questions.
+    counted.reshapeNextOpen = [](ExamBundle &bundle) {
+        ModuleContent &second = bundle.modules.at(1);
+        second.questions.reset();
+        second.deferred = true;
+    };
+    startFirstModule();
+    settle(engine->submit());
+    EXPECT_EQ(engine->phase(), ExamPhase::transition);
+    EXPECT_EQ(engine->currentModuleId(), kSecond);
+    EXPECT_EQ(engine->transition(), (ModuleTransition{1, 2, true}));
+    EXPECT_TRUE(engine->questions().empty());
+
+    // The server is on it: the paper is asked for again and the module runs
+    // on the server's time.
+    ASSERT_TRUE(runUntil([&] { return engine->phase() == ExamPhase::running; }, 5s));
+    EXPECT_EQ(calls("pastpaperOpen"), 2);
+    EXPECT_EQ(engine->currentModuleId(), kSecond);
+    EXPECT_FALSE(engine->questions().empty());
+    EXPECT_GT(engine->remainingTime().value(), kModuleTime - 2s);
+    engine->setAnswer(kLaterChoice, "A");
+    EXPECT_EQ(engine->answerFor(kLaterChoice), "A");
+}
+
 TEST_F(PastpaperTest, ASittingSavedAndLeftOpensInANewEngineAsItWasLeft) {
     startFirstModule();
     engine->setAnswer(kChoice, "B");
