@@ -134,6 +134,7 @@ TEST_F(ExamEngineToolsTest, AChangeDuringAFailedSendGoesAfterItToo) {
     sendInFlight(first[0]);
     engine->setAnnotations(kLast, Container::question, marks(5, 6));
     time.advance(2s);
+    ASSERT_EQ(annotationItems().size(), 1u); // refused while the first is in flight
     await(store->markDead(first[0].id, "refused"));
     engine->onItemFailed(first[0], ApiError(422, ApiErrorBody{}), OutboxFailure::dead, 1s, 2s);
     const auto items = annotationItems();

@@ -36,6 +36,23 @@ TEST_F(ExamStoreTest, AnnotationsAreUpsertedPerQuestionAndContainer) {
     EXPECT_TRUE(await(store->readAnnotations("8")).empty());
 }
 
+TEST_F(ExamStoreTest, AnAnnotationRowIsMarkedSentOnlyWhileItHoldsWhatWasSent) {
+    const Annotation older{.start = 1, .end = 2};
+    const Annotation newer{.start = 1, .end = 5};
+    const auto dirty = [this] {
+        return raw("SELECT dirty FROM annotation WHERE attempt_ref = '7'").front().integer("dirty");
+    };
+    await(store->writeAnnotations("7", 101, AnnotationContainer::passage, {newer}, true));
+    await(store->markAnnotationsSent("7", 101, AnnotationContainer::passage, {older}));
+    EXPECT_EQ(dirty(), 1);
+    await(store->markAnnotationsSent("7", 101, AnnotationContainer::question, {newer}));
+    EXPECT_EQ(dirty(), 1);
+    await(store->markAnnotationsSent("7", 101, AnnotationContainer::passage, {newer}));
+    EXPECT_EQ(dirty(), 0);
+    EXPECT_EQ(await(store->readAnnotations("7")),
+              (std::vector<AnnotationRow>{{101, AnnotationContainer::passage, {newer}}}));
+}
+
 TEST_F(ExamStoreTest, NotesCalculatorAndViewStateAreAbsentUntilWritten) {
     EXPECT_EQ(await(store->readNotes("7")), "");
     EXPECT_EQ(await(store->readDesmosState("7")), std::nullopt);
