@@ -12,12 +12,14 @@
 #include "exam/engine/store/attempt_record.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quorlan {
 
