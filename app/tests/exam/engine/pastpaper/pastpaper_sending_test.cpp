@@ -64,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"serverErrors", 6, 500, false, EngineProblemKind::sendStuck, true}),
     [](const ::testing::TestParamInfo<FailureRow> &info) { return std::string(info.param.name); });
 
+TEST_F(PastpaperTest, AHandInTheServerIgnoresForItsOwnModuleIsRefused) {
+    // The start is refused, so the server never reaches the first module.
+    openEngine();
+    api.queueFailure(refusal(422));
+    settle(engine->start());
+    settle(engine->submit());
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const auto &problem = engine->problem().value();
+            return problem && problem->detail && problem->detail->starts_with("submit ");
+        },
+        5s));
+    const EngineProblem &problem = *engine->problem().value();
+    EXPECT_EQ(problem.kind, EngineProblemKind::sendRefused);
+    EXPECT_EQ(problem.message, "Quorlan couldn't hand in this module on the server. Your "
+                               "answers are saved on this computer.");
+    EXPECT_FALSE(problem.retryable);
+    EXPECT_EQ(problem.detail, "submit submit.9123.301 ignored: server on module 301 (NOT_STARTED)");
+}
+
 TEST_F(PastpaperTest, TheHeartbeatProbesOnlyWhileOffline) {
     startFirstModule();
     const int synced = calls("pastpaperSync");
