@@ -1,22 +1,39 @@
 #pragma once
 
+#include "core/async/delay.h"
 #include "unused_v1_api.h"
 
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace quorlan::test {
 
-// Hands the outbox's calls on to another backend and counts the calls whose
-// answer has not come back yet, so that a test knows when a lane waits on the
-// backend rather than on the store.
+// Hands the outbox's and the practice engine's calls on to another backend
+// and counts the calls whose answer has not come back yet, so that a test
+// knows when a lane waits on the backend rather than on the store. A pause
+// reply can be held back: the backend has paused, but its answer arrives
+// late.
 class CountingV1Api final : public UnusedV1Api {
 public:
     explicit CountingV1Api(V1Api &inner)
         : inner_(inner) {}
 
     int inFlight() const { return inFlight_; }
+    // Changes the next practice paper the backend sends (a paper sent in parts).
+    std::function<void(ExamBundle &)> reshapeNextOpen;
+    // Every later pause answer arrives `hold` after the backend gave it.
+    void holdPauseReplies(TimerScheduler &scheduler, std::chrono::microseconds hold) {
+        scheduler_ = &scheduler;
+        pauseHold_ = hold;
+    }
 
+    QCoro::Task<ExamBundle> pastpaperOpen(std::int64_t practiceTestId,
+                                          PastpaperOpenRequest request) override {
+        return track<ExamBundle>(
+            reshaped(inner_.pastpaperOpen(practiceTestId, std::move(request))));
+    }
     QCoro::Task<AttemptEnvelope> pastpaperStart(std::int64_t attemptId,
                                                 std::string idempotencyKey) override {
         return track<AttemptEnvelope>(inner_.pastpaperStart(attemptId, std::move(idempotencyKey)));
@@ -30,6 +47,16 @@ public:
                                                std::string idempotencyKey) override {
         return track<SubmitOutcome>(
             inner_.pastpaperSubmit(attemptId, std::move(request), std::move(idempotencyKey)));
+    }
+    QCoro::Task<AttemptEnvelope> pastpaperPause(std::int64_t attemptId) override {
+        return track<AttemptEnvelope>(held(inner_.pastpaperPause(attemptId), pauseHold_));
+    }
+    QCoro::Task<AttemptEnvelope> pastpaperResume(std::int64_t attemptId) override {
+        return track<AttemptEnvelope>(inner_.pastpaperResume(attemptId));
+    }
+    QCoro::Task<PastpaperResult> pastpaperResult(std::int64_t attemptId,
+                                                 ContentHashes have) override {
+        return track<PastpaperResult>(inner_.pastpaperResult(attemptId, std::move(have)));
     }
     QCoro::Task<WriteOutcome> midtermSync(std::int64_t attemptId, SyncRequest request,
                                           std::string idempotencyKey,
@@ -57,8 +84,26 @@ public:
         return track<QuestionReportResponse>(
             inner_.questionReport(std::move(request), std::move(idempotencyKey)));
     }
+    QCoro::Task<MediaResponse> media(AttemptKind kind, std::int64_t attemptId,
+                                     std::optional<std::string> lockdownSession) override {
+        return track<MediaResponse>(inner_.media(kind, attemptId, std::move(lockdownSession)));
+    }
 
 private:
+    QCoro::Task<ExamBundle> reshaped(QCoro::Task<ExamBundle> call) {
+        ExamBundle bundle = co_await std::move(call);
+        if (auto reshape = std::exchange(reshapeNextOpen, {}))
+            reshape(bundle);
+        co_return bundle;
+    }
+
+    template <class T> QCoro::Task<T> held(QCoro::Task<T> call, std::chrono::microseconds hold) {
+        T reply = co_await std::move(call);
+        if (hold > std::chrono::microseconds::zero())
+            co_await delay(*scheduler_, hold);
+        co_return reply;
+    }
+
     template <class T> QCoro::Task<T> track(QCoro::Task<T> call) {
         ++inFlight_;
         try {
@@ -78,6 +123,8 @@ private:
 
     V1Api &inner_;
     int inFlight_ = 0;
+    TimerScheduler *scheduler_ = nullptr;
+    std::chrono::microseconds pauseHold_{};
 };
 
 } // namespace quorlan::test
