@@ -3,47 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
+#include <qn/toolkit/strict_percent.h>
 #include <qn/toolkit/strict_utf8.h>
 #include <string>
 
 namespace quorlan::webview {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Every '%' must start two hex digits. A lenient decoder turns "%zz" into
-// some byte and swallows a NUL beside '%', so a path could name a file other
-// than the one it spells.
-std::optional<std::string> percentDecodedStrict(std::string_view encoded) {
-    std::string decoded;
-    decoded.reserve(encoded.size());
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] != '%') {
-            decoded.push_back(encoded[i]);
-            continue;
-        }
-        if (encoded.size() - i < 3)
-            return std::nullopt;
-        const int high = hexValue(encoded[i + 1]);
-        const int low = hexValue(encoded[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    return decoded;
-}
-
-} // namespace
 
 IslandFileResolver::IslandFileResolver(QString islandFolder)
     : folder_(std::move(islandFolder)) {}
@@ -51,7 +15,7 @@ IslandFileResolver::IslandFileResolver(QString islandFolder)
 IslandFileResolver::Result IslandFileResolver::resolve(std::string_view encodedPath) const {
     if (!encodedPath.starts_with('/'))
         return {Status::Refused, {}};
-    const std::optional<std::string> decoded = percentDecodedStrict(encodedPath);
+    const std::optional<std::string> decoded = qn::percentDecodedStrict(encodedPath);
     if (!decoded || decoded->find('\0') != std::string::npos)
         return {Status::Refused, {}};
     const std::optional<QString> path = qn::fromUtf8Strict(*decoded);

@@ -1,45 +1,11 @@
 #include "island/island_folder_path.h"
 
 #include <QDir>
-#include <QStringDecoder>
+#include <qn/toolkit/strict_percent.h>
+#include <qn/toolkit/strict_utf8.h>
+#include <string_view>
 
 namespace quorlan::island {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Strict percent-decoding: every "%" must begin a two-digit hex escape.
-std::optional<QByteArray> percentDecode(QByteArrayView encoded) {
-    QByteArray decoded;
-    decoded.reserve(encoded.size());
-    for (qsizetype i = 0; i < encoded.size(); ++i) {
-        const char c = encoded[i];
-        if (c != '%') {
-            decoded.append(c);
-            continue;
-        }
-        if (i + 2 >= encoded.size())
-            return std::nullopt;
-        const int high = hexValue(encoded[i + 1]);
-        const int low = hexValue(encoded[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded.append(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    return decoded;
-}
-
-} // namespace
 
 bool isInsideFolder(const QString &folder, const QString &path) {
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -53,13 +19,14 @@ std::optional<QString> resolveIslandFolderPath(const QString &folder, QByteArray
     if (fragment >= 0)
         path = path.first(fragment);
 
-    const auto bytes = percentDecode(path);
-    if (!bytes)
+    const auto bytes = qn::percentDecodedStrict(
+        std::string_view(path.data(), static_cast<std::size_t>(path.size())));
+    if (!bytes || bytes->find('\0') != std::string::npos)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(*bytes);
-    if (utf8.hasError() || decoded.contains(QChar(u'\0')))
+    const std::optional<QString> text = qn::fromUtf8Strict(*bytes);
+    if (!text)
         return std::nullopt;
+    QString decoded = *text;
 
     if (decoded.isEmpty() || decoded.endsWith(u'/'))
         decoded += QStringLiteral("index.html");
