@@ -239,11 +239,3 @@ BENCHMARK(AnswerToDurable)->Iterations(2000)->UseManualTime()->Unit(benchmark::k
 
 } // namespace
 } // namespace quorlan::bench
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -162,11 +162,3 @@ BENCHMARK(OutboxDrain)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillise
 
 } // namespace
 } // namespace quorlan::bench
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
