@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exam/engine/core/engine_timings.h"
+#include "exam/engine/media/media_downloader.h"
+
 #include <functional>
 #include <string>
 
@@ -9,6 +12,7 @@ class Clock;
 class ExamStore;
 class MonotonicClock;
 class NativeBridge;
+class OutboxHub;
 class PowerEvents;
 class TimerScheduler;
 class V1Api;
@@ -26,8 +30,14 @@ struct EngineDeps {
     // the wall clock beside it.
     MonotonicClock &clock;
     Clock &wallClock;
-    // Timers on the monotonic line: the module clock's ticks and deadline.
+    // Timers on the monotonic line: the module clock's ticks and deadline,
+    // the annotation quiet time and the report wait.
     TimerScheduler &timers;
+    // The senders of the attempts' outbox rows.
+    OutboxHub &outboxHub;
+    // Downloads a media link for the kinds' media downloaders.
+    MediaDownloader::Fetch fetchMedia{};
+    EngineTimings timings{};
     std::function<std::string()> newId = newUuidText;
     // Suspend, resume and wall-clock changes, heard by every engine.
     PowerEvents &powerEvents;

@@ -4,6 +4,7 @@
 #include "core/async/failure.h"
 #include "core/clock/clock.h"
 #include "core/clock/monotonic_clock.h"
+#include "exam/engine/outbox/outbox_sender.h"
 
 #include <algorithm>
 #include <chrono>
@@ -206,16 +207,6 @@ void ExamEngine::toggleEliminator() {
     notifyChanged();
 }
 
-void ExamEngine::setAnnotations(std::int64_t questionId, AnnotationContainer container,
-                                std::vector<Annotation> annotations) {
-    annotations_[questionId][container] = annotations;
-    enqueueWrite([&store = deps_.store, ref = attemptRef(), questionId, container,
-                  annotations = std::move(annotations)] {
-        return store.writeAnnotations(ref, questionId, container, annotations, true);
-    });
-    notifyChanged();
-}
-
 // --- Navigation ----------------------------------------------------------------
 
 void ExamEngine::next() {
@@ -330,15 +321,6 @@ void ExamEngine::closeModule(std::int64_t moduleId) {
     if (closedModuleId_ == moduleId)
         return;
     closedModuleId_ = moduleId;
-    notifyChanged();
-}
-
-void ExamEngine::setOnline(bool online) {
-    if (isOnline_ == online)
-        return;
-    isOnline_ = online;
-    if (transition_ && phase_ == (online ? ExamPhase::offlineWaiting : ExamPhase::transition))
-        phase_ = online ? ExamPhase::transition : ExamPhase::offlineWaiting;
     notifyChanged();
 }
 
@@ -464,7 +446,18 @@ void ExamEngine::dispose() {
     disposed_ = true;
     guard_.invalidate();
     stopTimers();
+    queueAnnotationsLeftAtDispose();
+    // The sender goes on for the attempt, without a listener; another engine
+    // of the attempt may have taken it over meanwhile.
+    if (sender_ && sender_->listener() == this)
+        sender_->setListener(nullptr);
     disconnect(powerSubscription_);
+    // A report still waiting counts as queued: its row stays in the outbox.
+    for (auto &[key, waiter] : std::exchange(reportWaiters_, {})) {
+        Outcome<std::optional<QuestionReportResponse>> nothing;
+        nothing.setValue(std::nullopt);
+        waiter->settle(std::move(nothing));
+    }
     closeFeeds();
 }
 

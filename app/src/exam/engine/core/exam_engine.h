@@ -1,12 +1,16 @@
 #pragma once
 
 #include "channels/power_event.h"
+#include "core/async/completion.h"
 #include "core/async/life_guard.h"
 #include "core/async/serial_queue.h"
 #include "core/clock/instant.h"
 #include "core/clock/timer_handle.h"
+#include "core/models/exam_writes.h"
 #include "exam/engine/clock/module_clock.h"
 #include "exam/engine/core/engine_deps.h"
+#include "exam/engine/core/module_work.h"
+#include "exam/engine/outbox/outbox_listener.h"
 #include "exam/engine/session/exam_session.h"
 #include "exam/engine/store/exam_store.h"
 #include "exam/engine/store/journal_entry.h"
@@ -17,12 +21,16 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace quorlan {
+
+class MediaStore;
+class OutboxSender;
 
 // What a journal entry is about; a missing module is the engine's current
 // one, else 0.
@@ -47,13 +55,24 @@ struct JournalTarget {
 // run the flow between modules through the protected operations below,
 // which keep the state consistent; a kind's step that makes several changes
 // is heard once through a ChangeBatch.
-class ExamEngine : public ExamSession {
+//
+// The engine hands its work to the outbox (syncs, submits, annotations,
+// reports) and is its attempt's sender's listener: replies move the
+// acknowledged seqs forward, settle report waiters and mark annotation rows
+// sent, and every outcome goes on to the kind.
+class ExamEngine : public ExamSession, public OutboxListener {
     Q_OBJECT
 
 public:
     static constexpr std::size_t kMaxMathInputLength = 5;
     static constexpr char kStorageFailedMessage[] =
         "Your answers couldn't be saved on this computer. Free some disk space, then keep going.";
+    static constexpr char kUpdateRequiredMessage[] =
+        "Update the Quorlan app to keep going — your answers are saved on this computer.";
+    static constexpr double kMinZoom = 0.8;
+    static constexpr double kMaxZoom = 1.6;
+    static constexpr double kMinSplit = 0.25;
+    static constexpr double kMaxSplit = 0.75;
 
     ExamEngine(EngineDeps deps, ExamKind kind, std::string studentName, QObject *parent = nullptr);
     ~ExamEngine() override;
@@ -82,6 +101,11 @@ public:
     bool isReadOnly() const override;
     bool canEdit() const override;
     bool eliminatorOn() const override { return eliminatorOn_; }
+    double zoom() const override { return zoom_; }
+    double split() const override { return split_; }
+    bool highlighterOn() const override { return highlighterOn_; }
+    const std::string &notesText() const override { return notesText_; }
+    const std::optional<Json> &desmosState() const override { return desmosState_; }
 
     // --- Operations -----------------------------------------------------------
     // Invalid input and changes while not editable are ignored quietly.
@@ -90,15 +114,49 @@ public:
     void toggleFlag(std::int64_t questionId) override;
     void toggleElimination(std::int64_t questionId, const std::string &optionKey) override;
     void toggleEliminator() override;
-    // Allowed in every phase; the row is stored as not yet sent.
+    // Allowed in every phase; the row is stored as not yet sent, and the
+    // container goes to the outbox 2 s after its last change.
     void setAnnotations(std::int64_t questionId, AnnotationContainer container,
                         std::vector<Annotation> annotations) override;
+    // Clamped to 0.8 .. 1.6 in steps of 0.1.
+    void setZoom(double zoom) override;
+    // Clamped to 0.25 .. 0.75.
+    void setSplit(double split) override;
+    void toggleHighlighter() override;
+    void setNotes(const std::string &text) override;
+    // Not heard by the listeners: the calculator already shows it.
+    void saveDesmosState(std::optional<Json> state) override;
     void next() override;
     void back() override;
     void goTo(std::int64_t index) override;
     void openReview() override;
-    // Runs once; queued store writes still finish.
+    // Queued for the outbox; while online waits up to 3 s for the reply.
+    QCoro::Task<ReportOutcome> reportQuestion(ReportCategory category, std::string message,
+                                              std::int64_t questionId) override;
+    QCoro::Task<std::optional<MediaBlob>> mediaFor(std::string key) override;
+    // Runs once; queued store writes still finish, and annotation changes
+    // still waiting to be sent go to the outbox.
     void dispose() override;
+
+    // --- Sync ----------------------------------------------------------------------
+    // A full snapshot of the module at the current journal seq: every
+    // question of its content in content order (the empty text when not
+    // answered), then any other stored answer; flagged ids ascending.
+    SyncRequest buildSyncRequest(std::int64_t moduleId) const;
+    // Changes of the current module that no queued or acknowledged write
+    // covers.
+    bool hasUnsyncedChanges() const;
+
+    // --- The sender's listener -------------------------------------------------
+    void onItemSending(const OutboxItem &item) override;
+    void onItemSent(const OutboxItem &item, const OutboxReply &reply,
+                    std::chrono::microseconds sentAt,
+                    std::chrono::microseconds receivedAt) override;
+    void onItemFailed(const OutboxItem &item, const ApiException &error, OutboxFailure failure,
+                      std::chrono::microseconds sentAt,
+                      std::chrono::microseconds receivedAt) override;
+    // Counts the attempt's unsent exam and urgent rows in the background.
+    void refreshPending() override;
 
     const Question *questionById(std::int64_t questionId) const;
     // The module's loaded content order, else its place in moduleIds() from 1,
@@ -203,8 +261,8 @@ protected:
     void showPhase(ExamPhase phase);
     // The module's time ran out: it stays readable but no longer editable.
     void closeModule(std::int64_t moduleId);
-    // Going offline while the between-modules state is shown waits offline,
-    // and coming back online shows it again.
+    // Tells of a change of reachability once (a notice), and lets the
+    // sender retry at once when the connection is back.
     void setOnline(bool online);
     void setPaused(bool paused);
     void setPendingCount(std::int64_t count);
@@ -250,7 +308,78 @@ protected:
     void freezeClock();
     void resumeClock(std::optional<std::chrono::microseconds> remaining = std::nullopt);
 
+    // --- Outbox -------------------------------------------------------------------
+    // A sync of the current module through the write queue; none without a
+    // module or an attempt.
+    void queueSync();
+    // The module's submit, for the kind to queue.
+    OutboxItem submitItem(std::int64_t moduleId);
+    // Becomes the listener of the attempt's sender and starts it.
+    void attachSender();
+    const std::shared_ptr<OutboxSender> &sender() const { return sender_; }
+    // setOnline(), and coming online shows a waiting transition again. The
+    // kinds call it after each reply or network failure of their own.
+    void markOnline(bool online);
+    void kickAndRefresh();
+    // The highest seq a sync or submit queued for the module has; 0 when none.
+    std::int64_t queuedSeqOf(std::int64_t moduleId) const;
+
+    // --- Tools state --------------------------------------------------------------
+    // The server's annotations of the opened attempt, for containers that
+    // hold none here.
+    void restoreAnnotations(const std::vector<AnnotationRow> &rows);
+    void persistViewState();
+    // Reads the attempt's tools state from the store; notifies nobody.
+    QCoro::Task<> restoreTools();
+
+    // Rebuilds the module's answers and flags from the server's copy and the
+    // local journal above the acknowledged seq, installs them and rewrites
+    // the module's answer state. True when the local journal changed
+    // anything, so the caller syncs.
+    QCoro::Task<bool> reconcile(std::int64_t moduleId,
+                                OrderedMap<std::int64_t, std::string> serverAnswers,
+                                std::vector<std::int64_t> serverFlagged);
+
+    // --- The kind's part ----------------------------------------------------------
+    // The store the sitting's images are kept in.
+    virtual MediaStore &mediaStore() = 0;
+    // A start, sync, submit or offscreen reply, with the instants around it.
+    virtual void onOutcome(const OutboxItem &, const OutboxReply &, std::chrono::microseconds,
+                           std::chrono::microseconds) {}
+    // Any failed send, after the shared handling.
+    virtual void onSendFailed(const OutboxItem &, const ApiException &, OutboxFailure,
+                              std::chrono::microseconds, std::chrono::microseconds) {}
+    // The connection came back (a practice engine re-anchors and asks again
+    // for a resume the server still owes).
+    virtual void onCameOnline() {}
+    // A midterm hands the sender its desktop session.
+    virtual void prepareSender(OutboxSender &) {}
+
 private:
+    // An annotation change waiting for its quiet time to pass.
+    struct QuietAnnotation {
+        std::int64_t questionId = 0;
+        AnnotationContainer container = AnnotationContainer::passage;
+        TimerHandle timer{};
+    };
+    using ReportWaiter = Completion<std::optional<QuestionReportResponse>>;
+
+    OutboxItem newItem(OutboxLane lane, OutboxKind kind, std::string idemKey, Json payload) const;
+    OutboxItem syncItem(OutboxKind kind, std::int64_t moduleId);
+    std::string annotationKey(std::int64_t questionId, AnnotationContainer container) const;
+    OutboxItem annotationItem(std::int64_t questionId, AnnotationContainer container) const;
+    void onAnnotationQuiet(const std::string &key);
+    // The store refuses an annotation while the previous send of its key is
+    // in flight; the change then waits here until that send settles.
+    QCoro::Task<> storeAnnotationItem(OutboxItem item);
+    void afterAnnotationSettled(const OutboxItem &item);
+    void queueAnnotationsLeftAtDispose();
+    // Stores the item through the write queue, then starts the sender.
+    void queueOutboxItem(OutboxItem item, bool thenRefresh);
+    QCoro::Task<> storeOutboxItem(OutboxItem item, bool thenRefresh);
+    QCoro::Task<> countPending();
+    void showTransitionWhenOnline();
+
     void onWriteFailed(std::exception_ptr failure);
     void onDeadline();
     void detectSleep();
@@ -276,9 +405,15 @@ private:
     std::map<std::int64_t, std::set<std::string>> eliminations_{};
     std::map<std::int64_t, std::int64_t> ackedSeq_{};
     std::int64_t journalSeq_ = 0;
+    std::map<std::int64_t, std::int64_t> queuedSeq_{};
     bool eliminatorOn_ = false;
     std::map<std::int64_t, std::map<AnnotationContainer, std::vector<Annotation>>> annotations_{};
     std::int64_t index_ = 0; // raw; currentIndex() clamps it
+    bool highlighterOn_ = false;
+    double zoom_ = 1.0;
+    double split_ = 0.5;
+    std::string notesText_{};
+    std::optional<Json> desmosState_{};
     std::optional<std::int64_t> closedModuleId_{};
     bool isPaused_ = false;
     ExamPhase phase_ = ExamPhase::loading;
@@ -287,6 +422,12 @@ private:
     bool isOnline_ = true;
     std::int64_t pendingCount_ = 0;
     bool disposed_ = false;
+    std::shared_ptr<OutboxSender> sender_{};
+    std::map<std::string, std::shared_ptr<ReportWaiter>> reportWaiters_{};
+    std::map<std::string, QuietAnnotation> annotationTimers_{};
+    // Annotation items refused while the previous send of their key was in
+    // flight, by key: stored again once that send settles.
+    std::map<std::string, OutboxItem> annotationsBehindSend_{};
 
     std::optional<ModuleClock> clock_{};
     std::optional<TimerHandle> ticker_{};

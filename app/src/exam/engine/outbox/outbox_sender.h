@@ -53,6 +53,7 @@ public:
     AttemptKind kind() const { return kind_; }
 
     void setListener(OutboxListener *listener) { listener_ = listener; }
+    OutboxListener *listener() const { return listener_; }
     void setSessionTokenSource(SessionTokenSource source) { sessionTokens_ = std::move(source); }
     void setSessionOptional(bool optional) { sessionOptional_ = optional; }
 

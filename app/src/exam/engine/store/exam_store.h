@@ -169,6 +169,10 @@ public:
     QCoro::Task<> writeAnnotations(std::string attemptRef, std::int64_t questionId,
                                    AnnotationContainer container, std::vector<Annotation> data,
                                    bool dirty);
+    // The row no longer waits to be sent, but only while it still holds
+    // exactly `sent`: a newer change made meanwhile stays unsent.
+    QCoro::Task<> markAnnotationsSent(std::string attemptRef, std::int64_t questionId,
+                                      AnnotationContainer container, std::vector<Annotation> sent);
     QCoro::Task<std::vector<AnnotationRow>> readAnnotations(std::string attemptRef);
     QCoro::Task<> writeNotes(std::string attemptRef, std::string text);
     // The empty text when none were written.

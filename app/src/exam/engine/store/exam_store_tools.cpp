@@ -5,19 +5,39 @@
 
 namespace quorlan {
 
-QCoro::Task<> ExamStore::writeAnnotations(std::string attemptRef, std::int64_t questionId,
-                                          AnnotationContainer container,
-                                          std::vector<Annotation> data, bool dirty) {
+namespace {
+
+// The one text form of an annotation list, so a stored row can be compared
+// with what was sent.
+std::string annotationListText(const std::vector<Annotation> &data) {
     Json list = Json::array();
     for (const Annotation &annotation : data)
         list.push_back(annotation.toJson());
-    SqlParams params{std::move(attemptRef), questionId, std::string(toWire(container)), list.dump(),
-                     std::int64_t{dirty ? 1 : 0}};
+    return list.dump();
+}
+
+} // namespace
+
+QCoro::Task<> ExamStore::writeAnnotations(std::string attemptRef, std::int64_t questionId,
+                                          AnnotationContainer container,
+                                          std::vector<Annotation> data, bool dirty) {
+    SqlParams params{std::move(attemptRef), questionId, std::string(toWire(container)),
+                     annotationListText(data), std::int64_t{dirty ? 1 : 0}};
     co_await database_.execute(
         "INSERT INTO annotation (attempt_ref, target_id, container, data, dirty) "
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_ref, target_id, container) "
         "DO UPDATE SET data = excluded.data, dirty = excluded.dirty",
         std::move(params));
+}
+
+QCoro::Task<> ExamStore::markAnnotationsSent(std::string attemptRef, std::int64_t questionId,
+                                             AnnotationContainer container,
+                                             std::vector<Annotation> sent) {
+    SqlParams params{std::move(attemptRef), questionId, std::string(toWire(container)),
+                     annotationListText(sent)};
+    co_await database_.execute("UPDATE annotation SET dirty = 0 WHERE attempt_ref = ?1 AND "
+                               "target_id = ?2 AND container = ?3 AND data = ?4",
+                               std::move(params));
 }
 
 QCoro::Task<std::vector<AnnotationRow>> ExamStore::readAnnotations(std::string attemptRef) {

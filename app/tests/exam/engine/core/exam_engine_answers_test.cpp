@@ -164,17 +164,18 @@ TEST_F(ExamEngineTest, NavigationStaysInsideTheModule) {
     EXPECT_EQ(engine->currentIndex(), 0);
 }
 
-TEST_F(ExamEngineTest, TheBetweenModulesStateFollowsTheConnection) {
-    engine->setOnline(false);
+TEST_F(ExamEngineTest, TheBetweenModulesStateWaitsForTheConnection) {
+    engine->markOnline(false);
     EXPECT_EQ(engine->phase(), ExamPhase::running); // only a transition waits
     engine->toTransition(1, 2);
     EXPECT_EQ(engine->phase(), ExamPhase::offlineWaiting);
     EXPECT_EQ(engine->transition(), (ModuleTransition{1, 2, true}));
-    engine->setOnline(true);
+    engine->markOnline(true);
     EXPECT_EQ(engine->phase(), ExamPhase::transition);
-    engine->setOnline(true); // no change, nothing heard
-    engine->setOnline(false);
-    EXPECT_EQ(engine->phase(), ExamPhase::offlineWaiting);
+    engine->markOnline(true); // no change, nothing heard
+    // Shown once, the between-modules state stays when the connection goes.
+    engine->markOnline(false);
+    EXPECT_EQ(engine->phase(), ExamPhase::transition);
     EXPECT_EQ(changes, 4);
 }
 

@@ -181,6 +181,7 @@ TEST_F(ExamEngineClockTest, AnEarlyPlatformTimerWaitsAgainForWhatIsLeft) {
                                 .clock = deps.clock,
                                 .wallClock = deps.wallClock,
                                 .timers = early,
+                                .outboxHub = deps.outboxHub,
                                 .powerEvents = deps.powerEvents},
                      ExamKind::midterm, "Ada");
     watch(other);

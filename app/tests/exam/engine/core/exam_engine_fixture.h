@@ -2,9 +2,11 @@
 
 #include "channels/power_events.h"
 #include "core/api/fixtures/fixture_v1_api.h"
+#include "exam/engine/outbox/outbox_hub.h"
 #include "exam/engine/store/exam_store.h"
 #include "fake_sealing_bridge.h"
 #include "fake_time.h"
+#include "observe.h"
 #include "store_test_support.h"
 #include "test_engine.h"
 
@@ -63,6 +65,13 @@ protected:
         engine->dispose();
         await(engine->writesSettled());
         engine.reset();
+        // A send in flight ends on the backend's fake time.
+        auto closing = observe(hub.close());
+        for (int round = 0; round < 100 && !closing->isSettled(); ++round) {
+            qn::test::drainEvents();
+            time.advance(FixtureV1Api::kCallDelay);
+        }
+        EXPECT_TRUE(closing->isSettled());
         await(store->close());
     }
 
@@ -73,6 +82,7 @@ protected:
                           .clock = time,
                           .wallClock = time,
                           .timers = time,
+                          .outboxHub = hub,
                           .powerEvents = powerEvents};
     }
 
@@ -93,6 +103,7 @@ protected:
     FakeTime time;
     FixtureV1Api api{time, time};
     std::unique_ptr<ExamStore> store = ExamStore::open(folder.path(), bridge, 42);
+    OutboxHub hub{api, OutboxClocks{time, time, time}, *store};
     qn::MessengerLink link;
     PowerEvents powerEvents{link.app()};
     std::unique_ptr<TestEngine> engine =

@@ -1,21 +1,24 @@
 #pragma once
 
 #include "exam/engine/core/exam_engine.h"
+#include "exam/engine/media/memory_media_store.h"
 
-#include <stdexcept>
+#include <functional>
 
 namespace quorlan::test {
 
 // The smallest kind: it counts the syncs and review openings the shared
-// engine asks for, lets the test place it on a module, and leaves the tools
-// and the backend outside.
+// engine asks for, records the outcomes and failures handed to the kind,
+// keeps its images in memory and lets the test place it on a module.
 class TestEngine final : public ExamEngine {
 public:
     using ExamEngine::acknowledgedSeq;
     using ExamEngine::acknowledgeSeq;
+    using ExamEngine::adoptAttempt;
     using ExamEngine::adoptServerTiming;
     using ExamEngine::appendJournalWith;
     using ExamEngine::applyServerAttempt;
+    using ExamEngine::attachSender;
     using ExamEngine::beginModule;
     using ExamEngine::ChangeBatch;
     using ExamEngine::checkpoint;
@@ -26,11 +29,18 @@ public:
     using ExamEngine::forceAnchorFor;
     using ExamEngine::forceNextAnchor;
     using ExamEngine::freezeClock;
+    using ExamEngine::kickAndRefresh;
     using ExamEngine::loadModuleState;
+    using ExamEngine::markOnline;
     using ExamEngine::moduleContent;
     using ExamEngine::onTick;
     using ExamEngine::putModuleContent;
+    using ExamEngine::queuedSeqOf;
+    using ExamEngine::queueSync;
     using ExamEngine::raiseProblem;
+    using ExamEngine::reconcile;
+    using ExamEngine::restoreAnnotations;
+    using ExamEngine::restoreTools;
     using ExamEngine::resumeClock;
     using ExamEngine::setOnline;
     using ExamEngine::setPaused;
@@ -38,6 +48,7 @@ public:
     using ExamEngine::showPhase;
     using ExamEngine::startTicker;
     using ExamEngine::stopTimers;
+    using ExamEngine::submitItem;
     using ExamEngine::toTransition;
 
     // Long enough that no test of answers or navigation runs out of time.
@@ -47,6 +58,10 @@ public:
     int reviewsOpened = 0;
     int timeUps = 0;
     int wakeSyncs = 0;
+    int cameOnline = 0;
+    std::vector<OutboxKind> outcomes;
+    std::vector<OutboxFailure> failures;
+    MemoryMediaStore media;
 
     // Running on the module with the questions, as a kind leaves it after
     // starting the module.
@@ -64,31 +79,21 @@ public:
     void closeCurrentModule() { closeModule(*currentModuleId()); }
     void setOffscreen(std::optional<OffscreenStatus> status) { offscreen_.set(status); }
 
-    double zoom() const override { return 1.0; }
-    double split() const override { return 0.5; }
-    bool highlighterOn() const override { return false; }
-    const std::string &notesText() const override { return studentName(); }
-    const std::optional<Json> &desmosState() const override { return desmos_; }
-    void setZoom(double) override { unused(); }
-    void setSplit(double) override { unused(); }
-    void toggleHighlighter() override { unused(); }
-    void setNotes(const std::string &) override { unused(); }
-    void saveDesmosState(std::optional<Json>) override { unused(); }
-    QCoro::Task<ReportOutcome> reportQuestion(ReportCategory, std::string, std::int64_t) override {
-        unused();
-    }
-    QCoro::Task<std::optional<MediaBlob>> mediaFor(std::string) override { unused(); }
-
 protected:
     void scheduleSync() override { ++syncs; }
     void onReviewOpened() override { ++reviewsOpened; }
     void onTimeUp() override { ++timeUps; }
     void syncAfterWake() override { ++wakeSyncs; }
-
-private:
-    [[noreturn]] static void unused() { throw std::logic_error("outside these tests"); }
-
-    std::optional<Json> desmos_{};
+    MediaStore &mediaStore() override { return media; }
+    void onOutcome(const OutboxItem &item, const OutboxReply &, std::chrono::microseconds,
+                   std::chrono::microseconds) override {
+        outcomes.push_back(item.kind);
+    }
+    void onSendFailed(const OutboxItem &, const ApiException &, OutboxFailure failure,
+                      std::chrono::microseconds, std::chrono::microseconds) override {
+        failures.push_back(failure);
+    }
+    void onCameOnline() override { ++cameOnline; }
 };
 
 } // namespace quorlan::test
