@@ -2,6 +2,7 @@
 
 #include "channels/power_events.h"
 #include "core/api/fixtures/fixture_v1_api.h"
+#include "counting_v1_api.h"
 #include "exam/engine/outbox/outbox_hub.h"
 #include "exam/engine/store/exam_store.h"
 #include "fake_sealing_bridge.h"
@@ -10,6 +11,8 @@
 #include "store_test_support.h"
 #include "test_engine.h"
 
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qn/toolkit/binary_messenger.h>
@@ -59,6 +62,8 @@ protected:
         await(engine->writesSettled());
         QObject::connect(engine.get(), &ExamSession::changed, [this] { ++changes; });
         QObject::connect(&engine->problem(), &ValueNotifierBase::changed, [this] { ++problems; });
+        QObject::connect(engine.get(), &ExamSession::noticed,
+                         [this](const ExamNotice &notice) { notices.push_back(notice.kind); });
     }
 
     void TearDown() override {
@@ -91,6 +96,38 @@ protected:
         return await(store->journalSince(kAttempt, kModule, 0));
     }
 
+    // Lets the store, the write queue and the sender answer, and moves fake
+    // time in `step`s until `done` holds or `span` has passed.
+    bool runUntil(const std::function<bool()> &done, std::chrono::milliseconds span,
+                  std::chrono::milliseconds step = std::chrono::milliseconds{10}) {
+        for (std::chrono::milliseconds passed{};; passed += step) {
+            qn::test::drainUntil([&] { return done() || quiet(); });
+            if (done())
+                return true;
+            if (passed >= span)
+                return false;
+            time.advance(step);
+        }
+    }
+
+    // Nothing runs but what waits on the backend or a timer, which only
+    // fake time moves: every running lane waits for the backend, and the
+    // write queue is empty unless a lane is running (a write may wait for it).
+    bool quiet() const {
+        int running = 0;
+        if (const auto &sender = engine->sender()) {
+            for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent})
+                running += sender->laneBusy(lane) ? 1 : 0;
+        }
+        return running <= counted.inFlight() && (engine->pendingWrites() == 0 || running > 0);
+    }
+
+    // The attempt's rows still to be sent, oldest first.
+    std::vector<OutboxItem> unsent() {
+        await(engine->writesSettled());
+        return await(store->unsentItems(kAttempt));
+    }
+
     std::vector<JournalOp> journalOps() {
         std::vector<JournalOp> ops;
         for (const auto &entry : journal())
@@ -103,13 +140,15 @@ protected:
     FakeTime time;
     FixtureV1Api api{time, time};
     std::unique_ptr<ExamStore> store = ExamStore::open(folder.path(), bridge, 42);
-    OutboxHub hub{api, OutboxClocks{time, time, time}, *store};
+    CountingV1Api counted{api}; // what the outbox talks to
+    OutboxHub hub{counted, OutboxClocks{time, time, time}, *store};
     qn::MessengerLink link;
     PowerEvents powerEvents{link.app()};
     std::unique_ptr<TestEngine> engine =
         std::make_unique<TestEngine>(deps(), ExamKind::pastpaper, "Ada");
     int changes = 0;
     int problems = 0;
+    std::vector<ExamNoticeKind> notices;
 };
 
 } // namespace quorlan::test

@@ -42,6 +42,7 @@ public:
     using ExamEngine::restoreAnnotations;
     using ExamEngine::restoreTools;
     using ExamEngine::resumeClock;
+    using ExamEngine::sender;
     using ExamEngine::setOnline;
     using ExamEngine::setPaused;
     using ExamEngine::setPendingCount;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/api/v1_api.h"
+#include "core/async/delay.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -9,13 +11,19 @@ namespace quorlan::test {
 
 // Hands every call on to another backend and counts the calls whose answer
 // has not come back yet, so that a test knows when a lane waits on the
-// backend rather than on the store.
+// backend rather than on the store. A pause reply can be held back: the
+// backend has paused, but its answer arrives late.
 class CountingV1Api final : public V1Api {
 public:
     explicit CountingV1Api(V1Api &inner)
         : inner_(inner) {}
 
     int inFlight() const { return inFlight_; }
+    // Every later pause answer arrives `hold` after the backend gave it.
+    void holdPauseReplies(TimerScheduler &scheduler, std::chrono::microseconds hold) {
+        scheduler_ = &scheduler;
+        pauseHold_ = hold;
+    }
 
     QCoro::Task<AuthTokens> authLogin(AuthLoginRequest request) override {
         return track<AuthTokens>(inner_.authLogin(std::move(request)));
@@ -45,7 +53,7 @@ public:
             inner_.pastpaperSubmit(attemptId, std::move(request), std::move(idempotencyKey)));
     }
     QCoro::Task<AttemptEnvelope> pastpaperPause(std::int64_t attemptId) override {
-        return track<AttemptEnvelope>(inner_.pastpaperPause(attemptId));
+        return track<AttemptEnvelope>(held(inner_.pastpaperPause(attemptId), pauseHold_));
     }
     QCoro::Task<AttemptEnvelope> pastpaperResume(std::int64_t attemptId) override {
         return track<AttemptEnvelope>(inner_.pastpaperResume(attemptId));
@@ -117,6 +125,13 @@ public:
     }
 
 private:
+    template <class T> QCoro::Task<T> held(QCoro::Task<T> call, std::chrono::microseconds hold) {
+        T reply = co_await std::move(call);
+        if (hold > std::chrono::microseconds::zero())
+            co_await delay(*scheduler_, hold);
+        co_return reply;
+    }
+
     template <class T> QCoro::Task<T> track(QCoro::Task<T> call) {
         ++inFlight_;
         try {
@@ -136,6 +151,8 @@ private:
 
     V1Api &inner_;
     int inFlight_ = 0;
+    TimerScheduler *scheduler_ = nullptr;
+    std::chrono::microseconds pauseHold_{};
 };
 
 } // namespace quorlan::test
