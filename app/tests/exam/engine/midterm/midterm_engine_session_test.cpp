@@ -120,6 +120,43 @@ TEST_F(MidtermSessionTest, ALostLockBlocksUntilRelock) {
     EXPECT_EQ(engine->phase(), ExamPhase::running);
 }
 
+// Another computer opened the sitting: once this engine's own session
+// request was answered, the refusal blocks and lets the lock go.
+TEST_F(MidtermSessionTest, ASessionReplacedElsewhereBlocksAndReleasesTheLock) {
+    openSitting();
+    run(15s, 500ms);
+    const int syncs = callsOf("midtermSync");
+    EXPECT_GE(syncs, 1); // the heartbeat syncs with nothing changed
+
+    auto challenging = observe(api.midtermChallenge(kAttempt));
+    runUntil(challenging);
+    LockdownSessionRequest elsewhere;
+    elsewhere.nonce = challenging->outcome().get().nonce;
+    elsewhere.mac = std::string(64, 'b');
+    elsewhere.precheck = "{}";
+    auto taking = observe(api.midtermSession(kAttempt, elsewhere));
+    runUntil(taking);
+    taking->outcome().get();
+
+    // The next heartbeat sync is refused.
+    run(16s, 500ms);
+    EXPECT_EQ(engine->blockReason().value(), MidtermBlockReason::sessionReplaced);
+    EXPECT_FALSE(engine->lockdown().locked());
+    EXPECT_FALSE(engine->hasDesktopSession());
+    EXPECT_FALSE(engine->offscreenGuard().isWatching());
+
+    // Taking the sitting back: a new session, and the held work goes out.
+    auto relocking = observe(engine->relock());
+    runUntil(relocking);
+    relocking->outcome().get();
+    EXPECT_FALSE(engine->blockReason().value());
+    EXPECT_TRUE(engine->hasDesktopSession());
+    const int before = callsOf("midtermSync");
+    run(16s, 500ms);
+    EXPECT_GT(callsOf("midtermSync"), before);
+    EXPECT_FALSE(engine->blockReason().value());
+}
+
 // A sitting the backend says is no longer live ends as handed in, for good:
 // its rows are cleaned up and the result is asked for.
 TEST_F(MidtermSessionTest, NoLongerLiveFinishesAsSubmittedForGood) {
