@@ -108,6 +108,8 @@ protected:
         ASSERT_EQ(engine->currentModuleId(), kFirstModule);
     }
 
+    void reopenAndExpectDone(ExamDoneReason reason);
+
     int callsOf(const std::string &name) const {
         return static_cast<int>(
             std::count_if(api.calls().begin(), api.calls().end(),

@@ -10,6 +10,25 @@ bool has(const std::vector<JournalOp> &ops, JournalOp op) {
     return std::find(ops.begin(), ops.end(), op) != ops.end();
 }
 
+} // namespace
+
+// A new engine prepared on the ended attempt ends at once, for good.
+void MidtermEngineTest::reopenAndExpectDone(ExamDoneReason reason) {
+    engine->dispose();
+    await(engine->writesSettled());
+    engine = std::make_unique<MidtermEngine>(deps(), kMidterm, "Ada");
+    const int polls = callsOf("midtermResult");
+    auto preparing = observe(engine->prepare());
+    runUntil(preparing);
+    preparing->outcome().get();
+    EXPECT_EQ(engine->phase(), ExamPhase::done);
+    EXPECT_EQ(engine->doneReason(), reason);
+    run(1s);
+    EXPECT_GT(callsOf("midtermResult"), polls);
+}
+
+namespace {
+
 TEST_F(MidtermEngineTest, FromPrepareToResultWithHandInsAtTheDeadlines) {
     openSitting();
     EXPECT_EQ(engine->questions().size(), 4u);
@@ -55,6 +74,9 @@ TEST_F(MidtermEngineTest, FromPrepareToResultWithHandInsAtTheDeadlines) {
     EXPECT_EQ(row->localPhase, "done");
     EXPECT_TRUE(journalOps(kFirstModule).empty()); // cleared with the receipt
     EXPECT_EQ(engine->pendingCount(), 0);
+
+    // Preparing the finished midterm again ends a new engine at once.
+    reopenAndExpectDone(ExamDoneReason::submitted);
 }
 
 TEST_F(MidtermEngineTest, StayingAwayEndsTheSittingAfterTheThirdStrike) {
@@ -80,6 +102,8 @@ TEST_F(MidtermEngineTest, StayingAwayEndsTheSittingAfterTheThirdStrike) {
     const auto row = await(store->attemptById(kAttempt));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->localPhase, "done");
+
+    reopenAndExpectDone(ExamDoneReason::terminated);
 }
 
 TEST_F(MidtermEngineTest, AStrikeRefusedForGoodStopsCounting) {
