@@ -46,7 +46,8 @@ protected:
             qn::test::drainEvents();
             time.advance(FixtureV1Api::kCallDelay);
         }
-        EXPECT_TRUE(closing->isSettled());
+        // A run may still wait on the store's worker.
+        EXPECT_TRUE(qn::test::drainUntil([&] { return closing->isSettled(); }));
         await(store->close());
     }
 

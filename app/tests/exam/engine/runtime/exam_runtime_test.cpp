@@ -22,23 +22,20 @@ class ExamRuntimeTest : public ::testing::Test {
 protected:
     static constexpr std::int64_t kUser = 42;
 
-    void TearDown() override {
-        auto closing = observe(runtime->close());
-        for (int round = 0; round < 100 && !closing->isSettled(); ++round) {
-            qn::test::drainEvents();
-            time.advance(FixtureV1Api::kCallDelay);
-        }
-        EXPECT_TRUE(closing->isSettled());
-    }
+    void TearDown() override { EXPECT_TRUE(closeRuntime()); }
 
-    void closeRuntime() {
+    // Closing waits on fake time (the engines' writes, the senders) and on
+    // the store's worker thread.
+    bool closeRuntime() {
         auto closing = observe(runtime->close());
         for (int round = 0; round < 100 && !closing->isSettled(); ++round) {
             qn::test::drainEvents();
             time.advance(FixtureV1Api::kCallDelay);
         }
-        ASSERT_TRUE(closing->isSettled());
+        if (!qn::test::drainUntil([&] { return closing->isSettled(); }))
+            return false;
         closing->outcome().get();
+        return true;
     }
 
     TempFolder folder;
@@ -87,13 +84,13 @@ TEST_F(ExamRuntimeTest, ADisposedEngineWithAWriteQueuedStaysAndIsWaitedForAtClos
     EXPECT_EQ(runtime->engineCount(), 2u);
     practice->dispose();
 
-    closeRuntime();
+    ASSERT_TRUE(closeRuntime());
     EXPECT_EQ(midterm->pendingWrites(), 0);
     EXPECT_EQ(runtime->engineCount(), 0u);
 }
 
 TEST_F(ExamRuntimeTest, AClosedRuntimeMakesNoEnginesAndClosesOnce) {
-    closeRuntime();
+    ASSERT_TRUE(closeRuntime());
     EXPECT_TRUE(runtime->isClosed());
     try {
         runtime->pastpaper(7, "Ada");
