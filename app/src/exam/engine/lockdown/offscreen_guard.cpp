@@ -180,6 +180,11 @@ void OffscreenGuard::applyOutcome(const std::string &eventId, std::int64_t grace
     applyServer(graceSeconds, limit, terminated, violations);
 }
 
+void OffscreenGuard::dropPending(const std::string &eventId) {
+    if (pendingIds_.erase(eventId) > 0)
+        publish();
+}
+
 void OffscreenGuard::restorePending(const std::vector<std::string> &eventIds) {
     pendingIds_.insert(eventIds.begin(), eventIds.end());
     publish();

@@ -59,6 +59,9 @@ public:
     // From the reply to one strike.
     void applyOutcome(const std::string &eventId, std::int64_t graceSeconds, std::int64_t limit,
                       bool terminated, std::int64_t violations);
+    // A strike the server refused for good: it is never counted there, so it
+    // stops counting here.
+    void dropPending(const std::string &eventId);
     // Strikes still waiting in the outbox when the sitting is opened again.
     void restorePending(const std::vector<std::string> &eventIds);
     // The server ended the sitting.

@@ -5,14 +5,16 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace quorlan::test {
 
 // The lockdown exports of the native library, scripted by the test: lock
 // entries answer from a queue (a report, or a thrown failure), the heartbeat
-// tells whether the native side still holds the lock. Every other export
-// fails: these tests never reach it.
+// tells whether the native side still holds the lock, the away test and the
+// battery answer what the test set, and a proof is well formed unless the
+// test gives its own. Every other export fails: these tests never reach it.
 class FakeLockdownBridge final : public UnusedNativeBridge {
 public:
     using Entry = std::function<PrecheckReport()>;
@@ -29,10 +31,13 @@ public:
     bool heartbeatFails = false; // heartbeat() throws instead
     bool exitFails = false;
     std::function<LockdownProof(std::int64_t, const std::string &)> proof;
+    bool away = false; // what awayNow() answers
+    std::optional<BatteryStatus> batteryStatus{};
 
     int lockEnters = 0;
     int lockExits = 0;
     int heartbeats = 0;
+    int proofs = 0;
     std::vector<bool> strictArgs;
 
     PrecheckReport lockEnter(bool strict) override {
@@ -61,8 +66,16 @@ public:
         return nativeHolds;
     }
     LockdownProof prove(std::int64_t attemptId, const std::string &nonce) override {
-        return proof(attemptId, nonce);
+        ++proofs;
+        if (proof)
+            return proof(attemptId, nonce);
+        return LockdownProof{.keyId = "k1",
+                             .mac = std::string(64, 'a'),
+                             .appVersion = "1.0.0",
+                             .precheck = R"({"ok":true,"displays":1})"};
     }
+    bool awayNow() override { return away; }
+    std::optional<BatteryStatus> battery() override { return batteryStatus; }
 };
 
 } // namespace quorlan::test

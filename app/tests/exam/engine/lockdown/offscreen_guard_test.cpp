@@ -183,6 +183,41 @@ TEST_F(OffscreenGuardTest, UnansweredStrikesCountUntilAcknowledged) {
     EXPECT_EQ(guard->status().value(), (OffscreenStatus{3, 3, std::nullopt, true}));
 }
 
+TEST_F(OffscreenGuardTest, StrikesRefusedForGoodNeverReachTheLimit) {
+    armAndWatch();
+    away = true;
+    time.advance(500ms); // strike 1
+    away = false;
+    time.advance(500ms);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(guard->count(), 1);
+
+    // The server refused it for good: it stops counting.
+    guard->dropPending(events[0].eventId);
+    EXPECT_EQ(guard->count(), 0);
+    EXPECT_FALSE(guard->status().value());
+
+    // Two more strikes, both refused: the count never reaches the limit and
+    // the guard keeps watching.
+    for (int strike = 0; strike < 2; ++strike) {
+        away = true;
+        time.advance(500ms);
+        away = false;
+        time.advance(500ms);
+        guard->dropPending(events.back().eventId);
+    }
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(guard->count(), 0);
+    EXPECT_FALSE(guard->limitReached());
+    EXPECT_TRUE(guard->isWatching());
+
+    // An id the guard does not hold changes nothing.
+    away = true;
+    time.advance(500ms);
+    guard->dropPending("unknown");
+    EXPECT_EQ(guard->count(), 1);
+}
+
 TEST_F(OffscreenGuardTest, RearmingWhileStillAwayRestartsTheGraceWithoutAStrike) {
     armAndWatch();
     away = true;
