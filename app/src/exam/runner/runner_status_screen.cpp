@@ -6,14 +6,17 @@
 #include "exam/runner/runner_style_spinner.h"
 #include "exam/runner/runner_style_text.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorlan::sitting {
 namespace {
 
 constexpr int kMaxWidth = 448;
+constexpr int kPageMargin = 24;
 constexpr int kGlyphSize = 40;
 constexpr int kAfterMark = 24;
 constexpr int kBodyAfterTitle = 8;
@@ -42,11 +45,12 @@ StatusScreen::StatusScreen(const StatusScreenContent &content, QWidget *action, 
     , content_(content) {
     setObjectName(content.key);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     outer->addStretch(1);
 
     auto *column = new QWidget(this);
-    column->setMaximumWidth(kMaxWidth);
+    column->setFixedWidth(kMaxWidth);
+    column_ = column;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -79,8 +83,18 @@ StatusScreen::StatusScreen(const StatusScreenContent &content, QWidget *action, 
         action->setParent(column);
         layout->addWidget(action, 0, Qt::AlignHCenter);
     }
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    // Stretches rather than an alignment: an aligned widget would be given
+    // its size hint, and the wrapped texts need their height for the width.
+    auto *centred = new QHBoxLayout();
+    centred->addStretch(1);
+    centred->addWidget(column);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
+}
+
+void StatusScreen::resizeEvent(QResizeEvent *) {
+    column_->setFixedWidth(std::clamp(width() - 2 * kPageMargin, 0, kMaxWidth));
 }
 
 void StatusScreen::paintEvent(QPaintEvent *) {

@@ -24,10 +24,12 @@ public:
     const StatusScreenContent &content() const { return content_; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     StatusScreenContent content_;
+    QWidget *column_ = nullptr;
 };
 
 // The screens as the runner and the sittings show them.

@@ -196,7 +196,13 @@ WelcomeScreen::WelcomeScreen(WelcomeInputs inputs, QWidget *parent)
     start_ = new WelcomeStartButton(inputs_.onStart, inputs_.starting, inputs_.fullScreen, card);
     column->addWidget(start_);
 
-    pageLayout->addWidget(card, 0, Qt::AlignHCenter);
+    // Stretches rather than an alignment: an aligned widget would be given
+    // its size hint, and the wrapped texts need their height for the width.
+    auto *centred = new QHBoxLayout();
+    centred->addStretch(1);
+    centred->addWidget(card);
+    centred->addStretch(1);
+    pageLayout->addLayout(centred);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
     scroll->viewport()->installEventFilter(this);
