@@ -39,8 +39,12 @@ std::string ExamSession::subjectLabel() const {
 }
 
 std::string ExamSession::title() const {
+    return titleForModule(moduleNumber());
+}
+
+std::string ExamSession::titleForModule(std::int64_t moduleNumber) const {
     const TestInfo info = testInfoOrDefault();
-    const std::string number = std::to_string(moduleNumber());
+    const std::string number = std::to_string(moduleNumber);
     if (kind() == ExamKind::pastpaper) {
         return "Section " + std::string(info.isMath() ? "2" : "1") + ", Module " + number + ": " +
                subjectLabel();

@@ -95,6 +95,9 @@ public:
     // "READING_WRITING", empty title, no calculator, no reference sheet.
     TestInfo testInfoOrDefault() const;
     std::string title() const;
+    // The title the sitting would carry at another module (the one a
+    // transition leads to).
+    std::string titleForModule(std::int64_t moduleNumber) const;
     std::string subjectLabel() const;
     std::int64_t moduleNumber() const; // 1-based
     std::int64_t moduleCount() const;  // 1 when no module ids are known
