@@ -31,6 +31,16 @@ QLabel *paragraph(const QString &text, const RunnerTextStyle &style, double maxW
     return label;
 }
 
+// A row that centres `widget` and lets it grow up to its maximum width.
+QHBoxLayout *centred(QWidget *widget) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget, 1000);
+    row->addStretch(1);
+    return row;
+}
+
 // The light grey ground under the scrolling content.
 class Ground : public QWidget {
 public:
@@ -123,15 +133,14 @@ CheckYourWorkPage::CheckYourWorkPage(Inputs inputs, QWidget *parent,
     auto *heading = new RunnerLabel(QStringLiteral("Check Your Work"), style.heading);
     heading->setObjectName(QStringLiteral("review.title"));
     content->addWidget(heading, 0, Qt::AlignHCenter);
-    content->addWidget(
-        paragraph(QStringLiteral("On test day, you won’t be able to move on to the next module "
-                                 "until time expires."),
-                  style.body, style.bodyMaxWidth),
-        0, Qt::AlignHCenter);
-    content->addWidget(paragraph(QStringLiteral("For these practice questions, you can click "
-                                                "<b>Next</b> when you’re ready to move on."),
-                                 style.body, style.bodyMaxWidth, Qt::RichText),
-                       0, Qt::AlignHCenter);
+    content->addLayout(
+        centred(paragraph(QStringLiteral("On test day, you won’t be able to move on to the next "
+                                         "module until time expires."),
+                          style.body, style.bodyMaxWidth)));
+    content->addLayout(centred(paragraph(QStringLiteral("For these practice questions, you can "
+                                                        "click <b>Next</b> when you’re ready to "
+                                                        "move on."),
+                                         style.body, style.bodyMaxWidth, Qt::RichText)));
     content->addSpacing(static_cast<int>(style.cardTop));
 
     auto *card = new Card(style);
@@ -162,8 +171,7 @@ CheckYourWorkPage::CheckYourWorkPage(Inputs inputs, QWidget *parent,
     cardColumn->addLayout(cardHeading);
     cardColumn->addWidget(dividerLine(style.cardLine));
     cardColumn->addWidget(grid_);
-    content->addWidget(card);
-    content->setAlignment(card, Qt::AlignHCenter);
+    content->addLayout(centred(card));
     content->addStretch();
 
     auto *scroll = new QScrollArea;
@@ -186,6 +194,9 @@ CheckYourWorkPage::CheckYourWorkPage(Inputs inputs, QWidget *parent,
     row->addWidget(submit_);
     locked_->setObjectName(QStringLiteral("review.locked"));
     locked_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The note is always longer than its widest; at that width it takes two
+    // lines rather than the label's narrow guess.
+    locked_->setFixedWidth(static_cast<int>(style.noteMaxWidth));
     locked_->setStyleSheet(
         QStringLiteral("QLabel { background: %1; border: 1px solid %2; "
                        "border-radius: %3px; padding: %4px %5px; }")

@@ -7,7 +7,6 @@
 #include "exam/runner/runner_style_pressable.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -154,16 +153,20 @@ QuestionNavigator::QuestionNavigator(Inputs inputs, QWidget *parent,
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(static_cast<int>(style.sectionSpacing));
 
-    auto *heading = new QGridLayout;
+    // The title keeps clear of the close button on both sides, so it stays
+    // centred on the card.
+    auto *heading = new QHBoxLayout;
     heading->setContentsMargins(0, 0, 0, 0);
     title_->setObjectName(QStringLiteral("navigator.title"));
-    heading->addWidget(title_, 0, 0, Qt::AlignCenter);
+    title_->setElided(true);
     auto *close = new CloseButton(style, card_);
+    heading->addSpacing(close->width());
+    heading->addWidget(title_, 1);
     close->setOnTap([this] {
         if (inputs_.onClose)
             inputs_.onClose();
     });
-    heading->addWidget(close, 0, 0, Qt::AlignRight | Qt::AlignTop);
+    heading->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(heading);
 
     auto *legend = new QHBoxLayout;

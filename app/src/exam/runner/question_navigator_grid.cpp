@@ -2,6 +2,7 @@
 
 #include "exam/runner/runner_icons_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlan::sitting {
@@ -76,12 +77,15 @@ void QuestionGrid::setQuestions(int count, CellState cellState, OnCell onCell) {
 }
 
 QuestionGridLayout QuestionGrid::layoutFor(double width) const {
+    // The flags reach past the squares; the grid keeps that much room on
+    // every side so none is cut at its edges. The pin needs more above.
+    const double overhang = style_.cellFlagOutside;
     return {.columns = columns_,
             .count = count(),
-            .width = width,
+            .width = std::max(0.0, width - overhang * 2),
             .spacing = style_.gridSpacing,
             .cell = style_.cell,
-            .top = showPin_ ? style_.pinAbove : 0};
+            .top = showPin_ ? std::max(style_.pinAbove, overhang) : overhang};
 }
 
 QuestionCell *QuestionGrid::cell(int index) const {
@@ -95,7 +99,9 @@ QWidget *QuestionGrid::pin() const {
 }
 
 int QuestionGrid::heightForWidth(int width) const {
-    return static_cast<int>(std::ceil(layoutFor(width).height()));
+    if (count() == 0)
+        return 0;
+    return static_cast<int>(std::ceil(layoutFor(width).height() + style_.cellFlagOutside));
 }
 
 QSize QuestionGrid::sizeHint() const {
@@ -114,15 +120,16 @@ void QuestionGrid::resizeEvent(QResizeEvent *) {
 
 void QuestionGrid::place() {
     const QuestionGridLayout layout = layoutFor(width());
+    const double left = style_.cellFlagOutside;
     for (int index = 0; index < count(); ++index) {
         QuestionCell *cell = cells_[static_cast<std::size_t>(index)];
         const QRectF square = layout.square(index);
-        cell->move(static_cast<int>(std::round(square.left() - cell->overhang())),
+        cell->move(static_cast<int>(std::round(left + square.left() - cell->overhang())),
                    static_cast<int>(std::round(square.top() - cell->overhang())));
     }
     if (pinned_ >= 0) {
         const QRectF square = layout.square(pinned_);
-        pin_->move(static_cast<int>(std::round(square.center().x() - style_.pin / 2.0)),
+        pin_->move(static_cast<int>(std::round(left + square.center().x() - style_.pin / 2.0)),
                    static_cast<int>(std::round(square.top() - style_.pinAbove)));
     }
 }

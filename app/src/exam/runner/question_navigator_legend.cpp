@@ -2,6 +2,7 @@
 
 #include "exam/runner/runner_icons_view.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <cmath>
@@ -41,6 +42,13 @@ void RunnerLabel::setText(const QString &text) {
     update();
 }
 
+void RunnerLabel::setElided(bool elided) {
+    elided_ = elided;
+    setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMinimumWidth(0);
+    updateGeometry();
+}
+
 QSize RunnerLabel::sizeHint() const {
     return {static_cast<int>(std::ceil(style_.width(text_))) + 1,
             static_cast<int>(std::ceil(style_.lineHeight()))};
@@ -48,7 +56,9 @@ QSize RunnerLabel::sizeHint() const {
 
 void RunnerLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    style_.paint(painter, QRectF(rect()), Qt::AlignCenter, text_);
+    const QString shown =
+        elided_ ? QFontMetricsF(style_.font()).elidedText(text_, Qt::ElideRight, width()) : text_;
+    style_.paint(painter, QRectF(rect()), Qt::AlignCenter, shown);
 }
 
 QWidget *dividerLine(QRgb colour, QWidget *parent) {

@@ -23,6 +23,8 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString &text);
+    // Cut with an ellipsis rather than widen its parent.
+    void setElided(bool elided);
 
     QSize sizeHint() const override;
 
@@ -32,6 +34,7 @@ protected:
 private:
     QString text_;
     RunnerTextStyle style_;
+    bool elided_ = false;
 };
 
 // A thin horizontal line between a card's sections.
