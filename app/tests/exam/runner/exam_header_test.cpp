@@ -1,6 +1,7 @@
 // The header: which tools it offers, how the battery shows, the low-battery
 // banner's memory, and that every control hands its tap to its callback.
 #include "app_look.h"
+#include "event_loop.h"
 #include "exam/runner/exam_header.h"
 #include "exam/runner/exam_header_banner.h"
 #include "exam/runner/exam_header_battery.h"
@@ -167,6 +168,16 @@ TEST_F(ExamHeaderTest, ClicksAndKeysReachTheCallbacks) {
         "directions", "calculator", "reference", "highlighter", "hide", "pause", "directions"};
     EXPECT_EQ(taps, expected);
     EXPECT_EQ(directions->label(), QStringLiteral("Directions"));
+
+    // Focus moves on by Tab and shows as a ring.
+    header.activateWindow();
+    ASSERT_TRUE(qn::test::drainUntil([&header] { return header.isActiveWindow(); }));
+    directions->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(directions->state().focused);
+    QTest::keyClick(directions, Qt::Key_Tab);
+    EXPECT_TRUE(part<RunnerPressable>(header, "timer.toggle")->state().focused);
+    EXPECT_TRUE(
+        header.grab().save(qn::test::testOutputPath(QStringLiteral("exam-header-focus.png"))));
 }
 
 TEST_F(ExamHeaderTest, DrawsEachState) {
