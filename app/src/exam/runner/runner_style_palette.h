@@ -51,10 +51,18 @@ inline constexpr QRgb kIndigoDeeper = 0xFF1D2D6B;
 inline constexpr QRgb kRed = 0xFFE7000B;
 inline constexpr QRgb kFlagRed = 0xFFFB2C36;
 inline constexpr QRgb kRedPale = 0xFFFEF2F2;
+// The timer's warning badge text, on kRedPale.
+inline constexpr QRgb kRedDeep = 0xFFC10007;
 // Ambers of the notice banners.
 inline constexpr QRgb kAmberPale = 0xFFFFFBEB;
 inline constexpr QRgb kAmberLine = 0xFFFEE685;
 inline constexpr QRgb kAmberInk = 0xFF7B3306;
+
+// The footer's dark position pill, and its hovered form.
+inline constexpr QRgb kPillDark = 0xFF151515;
+inline constexpr QRgb kPillDarkHovered = 0xFF2A2A2A;
+// The light grey ground of the check-your-work page.
+inline constexpr QRgb kReviewGround = 0xFFF6F7F8;
 
 // The four colours of the strip under the header and above the footer.
 inline constexpr QRgb kRuleRed = 0xFFB91C1C;
