@@ -53,7 +53,7 @@ protected:
     AnnotationToolbarTest() {
         test::useAppLook();
         overlay.resize(720, 240);
-        overlay.setStyleSheet(QStringLiteral("background:#F8FAFC"));
+        test::fillBackground(overlay, QColor(QStringLiteral("#F8FAFC")));
         overlay.setAutoFillBackground(true);
         toolbar = new AnnotationToolbar(
             {.onColor = [this](HighlightColor c) { calls.push_back("color." + wire(c)); },

@@ -84,7 +84,7 @@ protected:
     DirectionsOverlayTest() {
         test::useAppLook();
         area.resize(1100, 720);
-        area.setStyleSheet(QStringLiteral("background:#E2E8F0"));
+        test::fillBackground(area, QColor(QStringLiteral("#E2E8F0")));
         area.setAutoFillBackground(true);
         area.show();
         area.activateWindow();

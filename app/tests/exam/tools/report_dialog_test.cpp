@@ -50,7 +50,7 @@ protected:
         ExamEngineTest::SetUp();
         test::useAppLook();
         area.resize(900, 700);
-        area.setStyleSheet(QStringLiteral("background:#F1F5F9"));
+        test::fillBackground(area, QColor(QStringLiteral("#F1F5F9")));
         area.setAutoFillBackground(true);
         area.show();
         area.activateWindow();

@@ -19,7 +19,7 @@ protected:
     ShortcutsHelpTest() {
         test::useAppLook();
         area.resize(900, 600);
-        area.setStyleSheet(QStringLiteral("background:#FFFFFF"));
+        test::fillBackground(area, QColor(QStringLiteral("#FFFFFF")));
         area.setAutoFillBackground(true);
         area.show();
         area.activateWindow();

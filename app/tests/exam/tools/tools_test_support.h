@@ -19,6 +19,13 @@ inline void savePicture(QWidget &widget, const QString &name) {
     EXPECT_TRUE(widget.grab().save(qn::test::testOutputPath(name + QStringLiteral(".png"))));
 }
 
+// A plain backdrop for the pictures (a style sheet would reach the children).
+inline void fillBackground(QWidget &widget, const QColor &colour) {
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::Window, colour);
+    widget.setPalette(colours);
+}
+
 inline void hoverOver(QWidget *widget) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(widget, &enter);
