@@ -13,6 +13,9 @@
 #include "uikit/controls/box_shadow.h"
 
 #include <QEvent>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -462,6 +465,7 @@ ReportDialog::ReportDialog(std::int64_t questionId, std::optional<std::int64_t> 
     setTabOrder(details_, cancel_);
     setTabOrder(cancel_, send_);
     refresh();
+    takeBackdrop();
     if (hooks_.loadSelection)
         startDetached(fillFromSelection(), {});
 }
@@ -592,6 +596,37 @@ void ReportDialog::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ReportDialog::takeBackdrop() {
+    // Still hidden here, so the dialog is not in its own picture.
+    QWidget *beneath = parentWidget();
+    if (beneath == nullptr || beneath->size().isEmpty())
+        return;
+    const QPixmap plain = beneath->grab();
+    QGraphicsScene scene;
+    QGraphicsPixmapItem *item = scene.addPixmap(plain);
+    auto *blur = new QGraphicsBlurEffect;
+    blur->setBlurRadius(style::kBackdropBlurRadius);
+    blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
+    item->setGraphicsEffect(blur);
+    QPixmap blurred(plain.size());
+    blurred.setDevicePixelRatio(plain.devicePixelRatio());
+    blurred.fill(Qt::transparent);
+    QPainter painter(&blurred);
+    // The plain picture under the blurred one keeps the edges from fading.
+    painter.drawPixmap(0, 0, plain);
+    scene.render(&painter, QRectF(QPointF(), plain.deviceIndependentSize()),
+                 QRectF(QPointF(), plain.deviceIndependentSize()));
+    painter.end();
+    backdrop_ = blurred;
+}
+
+void ReportDialog::paintEvent(QPaintEvent *) {
+    if (backdrop_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(-pos(), backdrop_);
 }
 
 void ReportDialog::showEvent(QShowEvent *event) {

@@ -4,6 +4,7 @@
 #include "core/models/question_report.h"
 #include "exam/engine/session/exam_enums.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -60,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -69,6 +71,8 @@ private:
     void limitMessage();
     void place();
     void refresh();
+    // What lies beneath, blurred, taken once before the dialog first shows.
+    void takeBackdrop();
 
     std::int64_t questionId_;
     std::optional<std::int64_t> questionNumber_;
@@ -87,6 +91,7 @@ private:
     RunnerPressable *cancel_;
     RunnerPressable *send_;
     QWidget *menu_;
+    QPixmap backdrop_;
     LifeGuard guard_;
 };
 

@@ -47,6 +47,9 @@ inline constexpr int kMaxMessageLength = 2000;
 
 // Layer and card.
 inline constexpr QRgb kScrim = 0x730F172A;
+// What lies beneath is blurred (a Gaussian of sigma 2; the effect's radius
+// is about three sigmas).
+inline constexpr double kBackdropBlurRadius = 6;
 inline constexpr int kOuterMargin = 16;
 inline constexpr int kCardMaxWidth = 384;
 inline constexpr double kCardRadius = 16;

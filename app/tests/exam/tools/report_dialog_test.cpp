@@ -55,6 +55,12 @@ protected:
         area.show();
         area.activateWindow();
         QApplication::setActiveWindow(&area);
+        // Something beneath for the blurred backdrop to show.
+        auto *question = new QLabel(
+            QStringLiteral("Which choice completes the text with the most logical transition?"),
+            &area);
+        question->setGeometry(40, 40, 800, 40);
+        question->show();
     }
 
     void TearDown() override {
