@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ (the wire readers,
 # the standard message codec, the island path resolver, page-message
-# decoding) and runs them.
+# decoding, the calculator's expression language) and runs them.
 #
 #   scripts/fuzz.sh            replays every committed corpus once, input by
 #                              input: the same runs every time (what the
@@ -37,6 +37,7 @@ targets=(
     "message_codec toolkit/tests/messaging/fuzz toolkit/tests/messaging/fuzz/corpus/message_codec"
     "island_path webview/tests/fuzz webview/tests/fuzz/corpus/island_path"
     "island_message app/tests/island/fuzz app/tests/island/fuzz/corpus/island_message"
+    "expression app/tests/exam/tools/fuzz app/tests/exam/tools/fuzz/corpus/expression"
 )
 
 declare -A built=()

@@ -26,6 +26,13 @@ inline void fillBackground(QWidget &widget, const QColor &colour) {
     widget.setPalette(colours);
 }
 
+// The grey of the exam page behind a tool in the saved pictures; set on the
+// backdrop alone, so the tool's own colours show.
+inline void paintBackdrop(QWidget &backdrop) {
+    fillBackground(backdrop, QColor(0xe5, 0xe7, 0xeb));
+    backdrop.setAutoFillBackground(true);
+}
+
 inline void hoverOver(QWidget *widget) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(widget, &enter);

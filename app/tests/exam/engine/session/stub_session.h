@@ -18,6 +18,8 @@ public:
     std::map<std::int64_t, std::int64_t> contentOrders; // module id -> loaded order
     std::vector<Question> questionList;
     std::int64_t index = 0;
+    std::string notes;
+    int notesWrites = 0;
 
     ExamKind kind() const override { return kindValue; }
     const std::string &studentName() const override { return name_; }
@@ -47,7 +49,7 @@ public:
     double split() const override { return 0.5; }
     bool highlighterOn() const override { return false; }
     bool eliminatorOn() const override { return false; }
-    const std::string &notesText() const override { return name_; }
+    const std::string &notesText() const override { return notes; }
     const std::optional<Json> &desmosState() const override { return desmos_; }
 
     void setAnswer(std::int64_t, const std::string &) override { unused(); }
@@ -61,7 +63,12 @@ public:
     void setZoom(double) override { unused(); }
     void setSplit(double) override { unused(); }
     void toggleHighlighter() override { unused(); }
-    void setNotes(const std::string &) override { unused(); }
+    // Keeps the notes and announces the change, as an engine does.
+    void setNotes(const std::string &text) override {
+        notes = text;
+        ++notesWrites;
+        emit changed();
+    }
     void saveDesmosState(std::optional<Json>) override { unused(); }
     void next() override { unused(); }
     void back() override { unused(); }
