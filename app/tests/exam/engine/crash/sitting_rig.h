@@ -58,11 +58,13 @@ public:
             await(engine->writesSettled());
             engine.reset();
         }
-        // Calls in flight come back before the senders let go.
+        // The senders let go once their store work is done (another thread:
+        // waited for) and their calls in flight are back (fake time: moved on).
         auto closing = observe(hub.close());
-        for (int round = 0; round < 100 && !closing->isSettled(); ++round) {
-            time_.advance(FixtureV1Api::kCallDelay);
-            qn::test::drainEvents();
+        for (int round = 0; round < 20 && !closing->isSettled(); ++round) {
+            qn::test::drainUntil([&] { return closing->isSettled() || api_.inFlight() > 0; });
+            if (!closing->isSettled())
+                time_.advance(FixtureV1Api::kCallDelay);
         }
         EXPECT_TRUE(closing->isSettled());
         await(store->close());
