@@ -105,11 +105,11 @@ FullscreenWarning::FullscreenWarning(ReturnHandler onReturn, std::optional<int> 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Only the backdrop paints behind the card; the scroll bar keeps its look.
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *page = new QWidget;
-    page->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(style.sideMargin, style.sideMargin, style.sideMargin,
                                    style.sideMargin);
@@ -135,21 +135,26 @@ FullscreenWarning::FullscreenWarning(ReturnHandler onReturn, std::optional<int> 
                                 fullscreen_warning_text::kBody, style.body, card));
     column->addSpacing(style.afterBody);
 
+    // The panel and the gap under it come and go together.
+    auto *block = new QWidget(card);
+    countdownBlock_ = block;
+    auto *blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, style.afterCountdown);
     auto *countdown =
-        new RoundedBox(style.countdownFill, style.countdownBorder, style.countdownRadius, card);
+        new RoundedBox(style.countdownFill, style.countdownBorder, style.countdownRadius, block);
     countdown->setObjectName(QStringLiteral("fullscreenWarning.countdown"));
     countdown_ = countdown;
     auto *panel = new QVBoxLayout(countdown);
-    panel->setContentsMargins(style.countdownPadding, style.countdownPadding - 4,
-                              style.countdownPadding, style.countdownPadding - 4);
+    panel->setContentsMargins(style.countdownPadding, style.countdownPaddingVertical,
+                              style.countdownPadding, style.countdownPaddingVertical);
     panel->setSpacing(style.countdownGap);
     countdownLine_ = textLabel(QStringLiteral("fullscreenWarning.countdown.line"), {},
                                style.countdown, countdown);
     panel->addWidget(countdownLine_);
     panel->addWidget(textLabel(QStringLiteral("fullscreenWarning.countdown.saved"),
                                fullscreen_warning_text::kSaved, style.countdownNote, countdown));
-    column->addWidget(countdown);
-    column->addSpacing(style.afterCountdown);
+    blockLayout->addWidget(countdown);
+    column->addWidget(block);
 
     button_ = new FullscreenWarningButton(std::move(onReturn), style, card);
     column->addWidget(button_);
@@ -159,6 +164,8 @@ FullscreenWarning::FullscreenWarning(ReturnHandler onReturn, std::optional<int> 
     pageLayout->addLayout(row);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
+    // The scroll area fills its page by default; the backdrop shows through.
+    page->setAutoFillBackground(false);
 
     // The backdrop has no tap action: a press beside the card does nothing.
     auto *backdrop = new PointerSink({}, style.backdrop, scroll, this);
@@ -175,7 +182,7 @@ QString FullscreenWarning::countdownText() const {
 
 void FullscreenWarning::setSecondsLeft(std::optional<int> secondsLeft) {
     secondsLeft_ = secondsLeft;
-    countdown_->setVisible(secondsLeft.has_value());
+    countdownBlock_->setVisible(secondsLeft.has_value());
     const QString line = countdownText();
     if (countdownLine_->text() == line)
         return;

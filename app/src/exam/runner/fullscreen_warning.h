@@ -49,6 +49,7 @@ private:
     const FullscreenWarningStyle &style_;
     std::optional<int> secondsLeft_;
     QWidget *card_ = nullptr;
+    QWidget *countdownBlock_ = nullptr;
     QWidget *countdown_ = nullptr;
     QLabel *countdownLine_ = nullptr;
     FullscreenWarningButton *button_ = nullptr;

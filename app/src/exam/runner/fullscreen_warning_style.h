@@ -32,6 +32,7 @@ struct FullscreenWarningStyle {
     QRgb countdownBorder = 0xFFFFC9C9;
     double countdownRadius = 12;
     int countdownPadding = 16;
+    int countdownPaddingVertical = 12;
     int countdownGap = 4;
     RunnerTextStyle countdown =
         runnerText(14, {.colour = runner_palette::kRedDeep, .features = {"tnum"}, .weight = 600});

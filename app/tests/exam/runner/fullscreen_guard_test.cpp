@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -144,6 +145,10 @@ struct Scenario {
     int saves;
 };
 
+void PrintTo(const Scenario &row, std::ostream *out) {
+    *out << row.label;
+}
+
 class FullscreenGuardScenarioTest : public FullscreenGuardTest,
                                     public ::testing::WithParamInterface<Scenario> {};
 
@@ -273,6 +278,10 @@ struct ReturnRow {
     std::vector<std::string> expectedLog;
 };
 
+void PrintTo(const ReturnRow &row, std::ostream *out) {
+    *out << row.label;
+}
+
 class FullscreenReturnTest : public FullscreenGuardTest,
                              public ::testing::WithParamInterface<ReturnRow> {};
 
@@ -376,6 +385,10 @@ struct RequiredRow {
     FullscreenGuardInputs inputs;
     bool required;
 };
+
+void PrintTo(const RequiredRow &row, std::ostream *out) {
+    *out << row.label;
+}
 
 class FullscreenGuardRequiredTest : public ::testing::TestWithParam<RequiredRow> {};
 

@@ -7,11 +7,14 @@
 #include "test_output.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace quorlan::sitting {
@@ -21,6 +24,10 @@ struct CountdownRow {
     int secondsLeft;
     const char *expected;
 };
+
+void PrintTo(const CountdownRow &row, std::ostream *out) {
+    *out << row.secondsLeft;
+}
 
 class FullscreenCountdownTextTest : public ::testing::TestWithParam<CountdownRow> {};
 
@@ -123,6 +130,10 @@ struct KeyRow {
     int returns;
 };
 
+void PrintTo(const KeyRow &row, std::ostream *out) {
+    *out << row.label;
+}
+
 class FullscreenWarningKeyTest : public FullscreenWarningInputTest,
                                  public ::testing::WithParamInterface<KeyRow> {};
 
@@ -178,6 +189,36 @@ void savePicture(std::optional<int> secondsLeft, QSize size, const QString &name
     EXPECT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(qn::test::testOutputPath(name + QStringLiteral(".png"))));
 }
+
+struct ScrollRow {
+    const char *label;
+    QSize window;
+    bool scrolls;
+};
+
+void PrintTo(const ScrollRow &row, std::ostream *out) {
+    *out << row.label;
+}
+
+class FullscreenWarningScrollTest : public ::testing::TestWithParam<ScrollRow> {};
+
+TEST_P(FullscreenWarningScrollTest, ShortWindowsScrollTheCard) {
+    test::useAppLook();
+    FullscreenWarning warning([] {}, 10);
+    warning.resize(GetParam().window);
+    warning.show();
+    QCoreApplication::processEvents();
+    const auto *scroll = warning.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, GetParam().scrolls);
+    EXPECT_LE(warning.card()->width(), 448);
+    EXPECT_GE(warning.card()->x(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FullscreenWarningScrollTest,
+                         ::testing::Values(ScrollRow{"roomy", QSize(1100, 720), false},
+                                           ScrollRow{"short", QSize(380, 360), true}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST(FullscreenWarningPictureTest, EveryFormIsDrawn) {
     savePicture(10, QSize(1100, 720), QStringLiteral("fullscreen_warning_10"));
