@@ -65,13 +65,15 @@ void FullscreenGuard::onGrace() {
     // The state may have moved on while the grace ran without telling us.
     if (disposed_ || !required() || windowFullScreen())
         return;
-    tools_.closeTransient();
-    if (hooks_.releaseIslandKeyboard)
-        hooks_.releaseIslandKeyboard();
+    // Shown before the tools close: their change makes the runner evaluate
+    // again, which must not start a second grace.
     warningShown_ = true;
     secondsLeft_ = kCountdownSeconds;
     counting_ = true;
     countdown_ = timers_.scheduleRepeating(kTick, [this] { onTick(); });
+    tools_.closeTransient();
+    if (hooks_.releaseIslandKeyboard)
+        hooks_.releaseIslandKeyboard();
     emit changed();
 }
 
@@ -80,9 +82,11 @@ void FullscreenGuard::onTick() {
         stopTimers();
         return;
     }
-    secondsLeft_ = secondsLeft_.value_or(0) - 1;
+    const int left = secondsLeft_.value_or(0) - 1;
+    secondsLeft_ = left;
+    QPointer<FullscreenGuard> alive(this);
     emit changed();
-    if (*secondsLeft_ > 0)
+    if (!alive || disposed_ || left > 0)
         return;
     counting_ = false;
     countdown_.cancel();

@@ -259,6 +259,22 @@ TEST_F(FullscreenGuardTest, WarningClosesTransientToolsButKeepsPanels) {
     EXPECT_EQ(released_, 1) << "both islands lose the keyboard once";
 }
 
+TEST_F(FullscreenGuardTest, ClosingTheToolsDoesNotRestartTheCount) {
+    // Like the runner, evaluate on every change of the tools.
+    QObject::connect(&tools_, &RunnerTools::changed, guard_.get(), [this] { guard_->evaluate(); });
+    tools_.toggleNavigator();
+
+    window_.set(false);
+    time_.advance(400ms);
+    ASSERT_EQ(view(), "10");
+    time_.advance(1s);
+    EXPECT_EQ(view(), "9") << "no second grace started while the tools closed";
+    EXPECT_EQ(released_, 1);
+    time_.advance(30s);
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(released_, 1);
+}
+
 TEST_F(FullscreenGuardTest, EveryVisibleChangeAsksForARebuild) {
     window_.set(false);
     time_.advance(400ms);
