@@ -9,6 +9,8 @@
 #include "exam/runner/runner_icons_view.h"
 #include "test_output.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -38,6 +40,10 @@ void savePicture(QWidget &widget, const QString &name, QSize size) {
     widget.resize(size);
     widget.show();
     QCoreApplication::processEvents();
+    // The first control takes focus when a window opens; the pictures show
+    // focus only where they draw it on purpose.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     const QPixmap picture = widget.grab();
     EXPECT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(qn::test::testOutputPath(name + QStringLiteral(".png"))));
@@ -238,8 +244,14 @@ TEST(SittingKitPictureTest, EveryPageBannerAndButtonIsDrawn) {
                               .key = QStringLiteral("plain")});
     savePicture(none, QStringLiteral("sitting_message_no_buttons"), QSize(1100, 720));
 
-    RunnerMessageScreen narrow(islandMessage([] {}, [] {}));
-    savePicture(narrow, QStringLiteral("sitting_message_narrow"), QSize(360, 640));
+    // Labels too long for one row: the primary button wraps below.
+    SittingMessage longLabels = islandMessage([] {}, [] {});
+    longLabels.secondaryLabel = QStringLiteral("Back to the practice library");
+    longLabels.primaryLabel = QStringLiteral("Try opening the questions again");
+    RunnerMessageScreen wrapped(longLabels);
+    savePicture(wrapped, QStringLiteral("sitting_message_wrapped"), QSize(600, 640));
+    ASSERT_EQ(wrapped.buttons().size(), 2u);
+    EXPECT_GT(wrapped.buttons()[1]->geometry().top(), wrapped.buttons()[0]->geometry().bottom());
 
     QWidget banners;
     auto *layout = new QVBoxLayout(&banners);
@@ -254,6 +266,10 @@ TEST(SittingKitPictureTest, EveryPageBannerAndButtonIsDrawn) {
     auto *hovered = new RunnerProblemBanner(QStringLiteral("Saving failed."), [] {});
     layout->addWidget(hovered);
     layout->addStretch(1);
+    // The last banner's "Try again" under the pointer.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(hovered->retry(), &enter);
+    EXPECT_TRUE(hovered->retry()->state().hovered);
     savePicture(banners, QStringLiteral("problem_banner_states"), QSize(900, 260));
 
     QWidget narrowBanner;
@@ -297,6 +313,8 @@ TEST(SittingKitPictureTest, EveryPageBannerAndButtonIsDrawn) {
     pills.resize(420, 320);
     pills.show();
     QCoreApplication::processEvents();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     for (RunnerPillButton *pill : toHover) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(pill, &enter);
@@ -307,7 +325,8 @@ TEST(SittingKitPictureTest, EveryPageBannerAndButtonIsDrawn) {
         QCoreApplication::sendEvent(pill, &focusIn);
     }
     EXPECT_TRUE(toFocus.front()->state().focused);
-    savePicture(pills, QStringLiteral("pill_button_states"), QSize(420, 320));
+    const QPixmap picture = pills.grab();
+    EXPECT_TRUE(picture.save(qn::test::testOutputPath(QStringLiteral("pill_button_states.png"))));
 }
 
 } // namespace
