@@ -57,6 +57,10 @@ void ContentIslandGuard::start() {
     }
     if (host_->state() == island::IslandHostState::idle)
         startDetached(openHost(), logFailure);
+    else
+        // A host handed over already crashed would never change state
+        // again, so its wait starts from here.
+        onState();
 }
 
 QCoro::Task<> ContentIslandGuard::openHost() {

@@ -313,5 +313,23 @@ TEST(ContentIslandGuardTest, AHostAlreadyOpenIsNotOpenedAgain) {
     EXPECT_TRUE(guard.unavailable().value());
 }
 
+TEST(ContentIslandGuardTest, AHostAlreadyCrashedAtStartIsGivenUpAfterTheGrace) {
+    test::FakeTime time;
+    IslandDiagnostics diagnostics({}, time, time);
+    ContentIslandGuard guard(
+        diagnostics,
+        [&](island::IslandKind) {
+            auto made = std::make_unique<ScriptedIslandHost>(std::nullopt);
+            made->crash("renderer gone");
+            return made;
+        },
+        time);
+    guard.start();
+    EXPECT_TRUE(guard.crashTimerRunning());
+    time.advance(5s);
+    EXPECT_TRUE(guard.unavailable().value());
+    EXPECT_EQ(diagnostics.lastProblem(), kStayedCrashed);
+}
+
 } // namespace
 } // namespace quorlan::sitting
