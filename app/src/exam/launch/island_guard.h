@@ -9,6 +9,7 @@
 #include <QObject>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace quorlan {
