@@ -40,6 +40,11 @@ public:
 
     template <typename Fn> QCoro::Task<std::invoke_result_t<Fn &>> run(Fn fn);
 
+    // Jobs given whose answer has not reached the UI loop yet. Read on the UI
+    // thread: a caller that advances its own fake time waits for this to
+    // reach zero, so a slow worker never looks like a quiet one.
+    int unfinished() const { return *unfinished_; }
+
 private:
     struct Queue;
     struct Job {
@@ -56,6 +61,9 @@ private:
 
     std::shared_ptr<Queue> queue_;
     std::unique_ptr<QThread> thread_;
+    // Touched on the UI thread only; shared with the answers in flight,
+    // which may arrive after the worker is gone.
+    std::shared_ptr<int> unfinished_ = std::make_shared<int>(0);
 };
 
 template <typename Fn> QCoro::Task<std::invoke_result_t<Fn &>> BackgroundWorker::run(Fn fn) {
@@ -69,14 +77,21 @@ std::shared_ptr<Completion<std::invoke_result_t<Fn &>>> BackgroundWorker::post(F
     using R = std::invoke_result_t<Fn &>;
     auto done = std::make_shared<Completion<R>>();
     auto work = std::make_shared<std::optional<Fn>>(std::move(fn));
+    ++*unfinished_;
     post(Job{
-        [done, work] {
+        [done, work, unfinished = unfinished_] {
             auto outcome = std::make_shared<Outcome<R>>();
             outcome->capture(**work);
             work->reset();
-            deliver([done, outcome] { done->settle(std::move(*outcome)); });
+            deliver([done, outcome, unfinished] {
+                --*unfinished;
+                done->settle(std::move(*outcome));
+            });
         },
-        [done] { done->fail(std::make_exception_ptr(WorkerStoppedError())); },
+        [done, unfinished = unfinished_] {
+            --*unfinished;
+            done->fail(std::make_exception_ptr(WorkerStoppedError()));
+        },
     });
     return done;
 }

@@ -55,6 +55,9 @@ public:
     // is closed. Later calls fail with a DatabaseError.
     QCoro::Task<> close();
 
+    // Calls given whose answer has not come back to the UI loop yet.
+    int unfinishedCalls() const { return worker_ ? worker_->unfinished() : 0; }
+
 private:
     struct Session;
     static SqliteConnection &connectionOf(Session &session);

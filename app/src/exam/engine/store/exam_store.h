@@ -61,6 +61,8 @@ public:
                                            NativeBridge &native, std::int64_t userId);
     // Completes after the queued work has run and the file is closed.
     QCoro::Task<> close();
+    // Calls given whose answer has not come back to the UI loop yet.
+    int unfinishedCalls() const { return database_.unfinishedCalls(); }
 
     const std::filesystem::path &mediaDir() const { return mediaDir_; }
 

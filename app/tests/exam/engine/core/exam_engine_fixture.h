@@ -114,6 +114,10 @@ protected:
     // fake time moves: every running lane waits for the backend, and the
     // write queue is empty unless a lane is running (a write may wait for it).
     bool quiet() const {
+        // A store call still on its worker is work that fake time must not
+        // overtake.
+        if (store && store->unfinishedCalls() > 0)
+            return false;
         int running = 0;
         if (const auto &sender = engine->sender()) {
             for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent})

@@ -104,6 +104,10 @@ private:
     // of the attempt's sender waits for the backend (which only fake time
     // answers).
     bool quiet() {
+        // A store call still on its worker is work that fake time must not
+        // overtake.
+        if (store && store->unfinishedCalls() > 0)
+            return false;
         if (engine && engine->pendingWrites() > 0)
             return false;
         if (!engine || engine->attemptId() == 0)

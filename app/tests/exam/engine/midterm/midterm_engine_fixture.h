@@ -71,6 +71,8 @@ protected:
             await(store->countAllUnsent());
             qn::test::drainEvents();
         }
+        // Calls that the answers above set off, still on the worker.
+        qn::test::drainUntil([&] { return store->unfinishedCalls() == 0; });
     }
 
     // Moves fake time on in steps, letting the store answer after each one.

@@ -135,6 +135,10 @@ protected:
     // Every running lane of the watched senders waits on a backend call
     // (which only fake time answers), not on the store.
     bool quiet() const {
+        // A store call still on its worker is work that fake time must not
+        // overtake.
+        if (store && store->unfinishedCalls() > 0)
+            return false;
         int running = 0;
         for (const auto &made : watched_) {
             for (const OutboxLane lane : {OutboxLane::exam, OutboxLane::low, OutboxLane::urgent})
