@@ -210,6 +210,8 @@ DesmosPanel::DesmosPanel(DesmosController &controller, RunnerTools &tools, bool 
     , enlarged_(tools.calculatorEnlarged())
     , body_(static_cast<DesmosPanelBody *>(body()))
     , tabs_(findChild<DesmosTabs *>()) {
+    if (tabs_)
+        tabs_->show();
     auto opening = controller.open(currentTab());
     startDetached(std::move(opening), {});
     auto showing = controller.setVisible(true);

@@ -150,12 +150,17 @@ TEST_F(DesmosPanelTest, EnlargingKeepsThePlaceAndSwapsTheButton) {
     panel->dragUpdate(QPointF(140, 120));
     panel->dragEnd();
     key<RunnerPressable>(QStringLiteral("calc.enlarge"))->activate();
+    // The title bar's old buttons go on the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tools.calculatorEnlarged());
     EXPECT_EQ(panel->geometry(), QRect(56, 100, 720, 700));
     EXPECT_EQ(key<RunnerPressable>(QStringLiteral("calc.enlarge"))->label(),
               QStringLiteral("Shrink calculator"));
     key<RunnerPressable>(QStringLiteral("calc.enlarge"))->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel->geometry(), QRect(56, 100, 460, 560));
+    EXPECT_EQ(key<RunnerPressable>(QStringLiteral("calc.enlarge"))->label(),
+              QStringLiteral("Enlarge calculator"));
 }
 
 TEST_F(DesmosPanelTest, CloseTogglesTheToolAndReopeningOnlyShowsTheIslandAgain) {

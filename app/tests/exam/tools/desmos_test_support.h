@@ -7,6 +7,7 @@
 #include "island/island_placeholder.h"
 #include "island_messages.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
