@@ -7,6 +7,7 @@
 #include "island/unavailable_island_host.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quorlan::sitting {
 namespace {
@@ -51,6 +52,10 @@ struct StatusCase {
     std::vector<std::pair<Step, DesmosStatus>> steps;
     DesmosStatus afterOpen = DesmosStatus::loading;
 };
+
+void PrintTo(const StatusCase &row, std::ostream *out) {
+    *out << row.name;
+}
 
 void play(DesmosRig &rig, Step step) {
     ScriptedIslandHost &host = rig.scripted();

@@ -140,6 +140,15 @@ TEST_F(DesmosPanelTest, TappingATabSwitchesTheToolsAndThePage) {
     key<RunnerPressable>(QStringLiteral("calc.tab.scientific"))->activate();
     EXPECT_EQ(rig.fake().posted().size(), 2u);
     picture(QStringLiteral("desmos_panel_scientific_tab"));
+    // The tabs are keys too: Enter on the focused tab picks it.
+    auto *graphing = key<RunnerPressable>(QStringLiteral("calc.tab.graphing"));
+    graphing->setFocus();
+    EXPECT_EQ(graphing->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    test::pressKey(graphing, Qt::Key_Return);
+    EXPECT_EQ(tools.calculatorTab(), CalculatorTab::graphing);
+    ASSERT_EQ(rig.fake().posted().size(), 3u);
+    EXPECT_EQ(dynamic_cast<const island::DesmosModeMessage &>(*rig.fake().posted()[2]).mode(),
+              "graphing");
 }
 
 TEST_F(DesmosPanelTest, EnlargingKeepsThePlaceAndSwapsTheButton) {
