@@ -5,6 +5,7 @@
 #include "exam/runner/runner_tools.h"
 #include "exam/tools/desmos_panel.h"
 #include "exam/tools/scientific_calculator.h"
+#include "island/unavailable_island_host.h"
 #include "tools_test_support.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,21 @@ TEST_F(DesmosPanelTest, HostThatCannotOpenShowsTheFallbackAtOnce) {
     DesmosRig rig([](TimerScheduler &) { return std::make_unique<ScriptedIslandHost>(true); });
     show(rig);
     rig.settle();
+    EXPECT_NE(key(QStringLiteral("calc.scientific")), nullptr);
+}
+
+TEST_F(DesmosPanelTest, CopyWithoutPagesShowsItsNoticeBehindTheVeilThenTheFallback) {
+    DesmosRig rig([](TimerScheduler &) {
+        return std::make_unique<island::UnavailableIslandHost>(island::IslandKind::desmos);
+    });
+    show(rig);
+    rig.settle();
+    auto *notice = key<island::IslandPlaceholder>(QStringLiteral("island.unavailable"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("No island build: ")));
+    EXPECT_NE(key(QStringLiteral("calc.loading")), nullptr);
+    rig.time.advance(35s);
+    EXPECT_EQ(key(QStringLiteral("island.unavailable")), nullptr);
     EXPECT_NE(key(QStringLiteral("calc.scientific")), nullptr);
 }
 
