@@ -20,6 +20,8 @@ public:
     std::int64_t index = 0;
     std::string notes;
     int notesWrites = 0;
+    std::optional<Json> desmos;
+    std::vector<std::optional<Json>> desmosSaves;
 
     ExamKind kind() const override { return kindValue; }
     const std::string &studentName() const override { return name_; }
@@ -50,7 +52,7 @@ public:
     bool highlighterOn() const override { return false; }
     bool eliminatorOn() const override { return false; }
     const std::string &notesText() const override { return notes; }
-    const std::optional<Json> &desmosState() const override { return desmos_; }
+    const std::optional<Json> &desmosState() const override { return desmos; }
 
     void setAnswer(std::int64_t, const std::string &) override { unused(); }
     void clearAnswer(std::int64_t) override { unused(); }
@@ -69,7 +71,12 @@ public:
         ++notesWrites;
         emit changed();
     }
-    void saveDesmosState(std::optional<Json>) override { unused(); }
+    // Keeps the calculator's state and announces the change, as an engine does.
+    void saveDesmosState(std::optional<Json> state) override {
+        desmos = state;
+        desmosSaves.push_back(std::move(state));
+        emit changed();
+    }
     void next() override { unused(); }
     void back() override { unused(); }
     void goTo(std::int64_t) override { unused(); }
@@ -98,7 +105,6 @@ private:
 
     std::string name_;
     std::optional<AttemptLite> attempt_;
-    std::optional<Json> desmos_;
 };
 
 } // namespace quorlan::test
