@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace quorlan::island {
@@ -84,6 +85,7 @@ HarnessScreen::HarnessScreen(std::unique_ptr<HarnessController> controller,
     side_->setFixedWidth(static_cast<int>(style_.sidePanelWidth));
     side_->setFrameShape(QFrame::NoFrame);
     side_->setWidgetResizable(true);
+    side_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side_->setPalette(colours);
     row->addWidget(side_);
     column->addLayout(row, 1);
@@ -137,6 +139,15 @@ QWidget *HarnessScreen::buildToolbar() {
     layout->addWidget(zoomIn_);
     layout->addStretch(1);
     lockdown_ = new AppButton({}, {}, AppButtonTone::soft, AppButtonSize::small, bar);
+    // Wide enough for each of its labels, so it never cuts one short.
+    int widest = 0;
+    for (const QString &label :
+         {QStringLiteral("Lockdown not in this build"), QStringLiteral("Turn lockdown off"),
+          QStringLiteral("Turn lockdown on")}) {
+        lockdown_->setLabel(label);
+        widest = std::max(widest, lockdown_->sizeHint().width());
+    }
+    lockdown_->setMinimumWidth(widest);
     layout->addWidget(lockdown_);
     rerun_ = new AppButton(QStringLiteral("Run timing again"), {}, AppButtonTone::line,
                            AppButtonSize::small, bar);
