@@ -1,8 +1,10 @@
 #include "core/native_bridge/native_bridge_exception.h"
 #include "island/harness/harness_lockdown.h"
+#include "island/harness/harness_start.h"
 #include "island/harness/library_harness_lockdown.h"
 #include "unused_native_bridge.h"
 
+#include <QDir>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -133,6 +135,26 @@ TEST(BridgeHarnessLockdown, GoesThroughTheBridge) {
     EXPECT_EQ(bridge.exits, 1);
     EXPECT_FALSE(lockdown.heartbeat());
     EXPECT_EQ(lockdown.source(), "NativeBridge 1.4.0");
+}
+
+} // namespace
+} // namespace quorlan::island
+
+namespace quorlan::island {
+namespace {
+
+TEST(HarnessStart, OutputFolderAndLockdownChoice) {
+    QProcessEnvironment environment;
+    EXPECT_EQ(harnessOutputFolder(environment), QDir::tempPath());
+    environment.insert(QStringLiteral("TEMP"), QString());
+    EXPECT_EQ(harnessOutputFolder(environment), QDir::tempPath());
+    environment.insert(QStringLiteral("TEMP"), QStringLiteral("/var/tmp/s1"));
+    EXPECT_EQ(harnessOutputFolder(environment), "/var/tmp/s1");
+
+    LockBridge bridge;
+    const auto lockdown = harnessLockdownFor(&bridge);
+    ASSERT_NE(lockdown, nullptr);
+    EXPECT_EQ(lockdown->source(), "NativeBridge 1.4.0");
 }
 
 } // namespace
