@@ -294,13 +294,15 @@ HarnessController::showQuestion(std::size_t index) {
     co_await *done;
     if (!alive)
         co_return std::nullopt;
+    // Read before anything else runs, so the figure holds only the island's way.
+    const double ms = elapsedMs(began);
     showCompletions_.erase(sequence);
     const MessagePtr shown = done->outcome().get();
     notify();
     if (!shown)
         co_return std::nullopt;
     const double islandMs = static_cast<const QuestionShownMessage &>(*shown).ms();
-    co_return std::make_pair(elapsedMs(began), islandMs);
+    co_return std::make_pair(ms, islandMs);
 }
 
 QCoro::Task<std::shared_ptr<const IslandMessage>>

@@ -90,7 +90,20 @@ HarnessScreen::HarnessScreen(std::unique_ptr<HarnessController> controller,
     row->addWidget(side_);
     column->addLayout(row, 1);
 
-    connect(controller_.get(), &HarnessController::changed, this, &HarnessScreen::refresh);
+    // A timing run notifies several times per step; the screen redraws once
+    // per turn of the loop, so redrawing never sits inside a measured step.
+    connect(controller_.get(), &HarnessController::changed, this, [this] {
+        if (refreshPending_)
+            return;
+        refreshPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refreshPending_ = false;
+                refresh();
+            },
+            Qt::QueuedConnection);
+    });
     refresh();
 }
 

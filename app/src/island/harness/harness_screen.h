@@ -53,6 +53,7 @@ private:
     std::unique_ptr<HarnessController> controller_;
     const HarnessScreenStyle &style_;
     bool started_ = false;
+    bool refreshPending_ = false;
     SegmentedFilter *modules_ = nullptr;
     AppButton *back_ = nullptr;
     StyledLabel *position_ = nullptr;

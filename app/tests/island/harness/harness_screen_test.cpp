@@ -7,6 +7,9 @@
 #include "test_output.h"
 #include "uikit/controls/app_button.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,7 @@ protected:
     }
 
     void save(const QString &name) {
+        QCoreApplication::processEvents();
         EXPECT_TRUE(screen->grab().save(qn::test::testOutputPath(name + QStringLiteral(".png"))));
     }
 
@@ -73,6 +77,7 @@ TEST_F(HarnessScreenTest, InteractiveWithSelectionPowerEventsAndLockdown) {
     scripted->say(SelectionMessage("sel-1", controller.modules()[0].questions[0].id, "passage", 0,
                                    4, "word", IslandRect(120, 20, 90, 18)));
     controller.writeResults();
+    QCoreApplication::processEvents();
 
     auto *area = view.findChild<HarnessIslandArea *>();
     ASSERT_NE(area, nullptr);
@@ -81,6 +86,11 @@ TEST_F(HarnessScreenTest, InteractiveWithSelectionPowerEventsAndLockdown) {
     EXPECT_EQ(area->highlightButton()->y(), 0);
     EXPECT_EQ(area->highlightButton()->x(), 120);
     save(QStringLiteral("island_harness_interactive"));
+    // The lower half of the side panel: sleep and wake checks, then the log.
+    auto *side = view.findChild<QScrollArea *>();
+    ASSERT_NE(side, nullptr);
+    side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
+    save(QStringLiteral("island_harness_interactive_log"));
     area->highlightButton()->activate();
     EXPECT_EQ(scripted->last<AnnotApplyMessage>()->selectionId(), "sel-1");
 }
@@ -90,6 +100,7 @@ TEST_F(HarnessScreenTest, FailedStartAndNoLockdown) {
         makeScreen(false, [](ScriptedIslandHost &host) { host.saysReady = false; });
     time.advance(31s);
     ASSERT_EQ(view.controller().phase(), HarnessPhase::failed);
+    QCoreApplication::processEvents();
     bool found = false;
     for (auto *button : view.findChildren<AppButton *>()) {
         if (button->label() == "Lockdown not in this build") {
