@@ -380,8 +380,19 @@ void HarnessScreen::rebuildSidePanel() {
     side_->verticalScrollBar()->setValue(scroll);
 }
 
+void HarnessScreen::noteDisplay() {
+    const double ratio = devicePixelRatioF();
+    controller_->setDisplay(HarnessDisplay{ratio, width() * ratio, height() * ratio});
+}
+
+void HarnessScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    noteDisplay();
+}
+
 void HarnessScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    noteDisplay();
     setFocus();
     if (!started_) {
         started_ = true;

@@ -41,9 +41,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildToolbar();
+    // The window's size and scale, for the report.
+    void noteDisplay();
     void rebuildSidePanel();
     void addHeading(QVBoxLayout *layout, const QString &text);
     void addTimingRow(QVBoxLayout *layout, const QString &label, std::optional<double> value,

@@ -92,6 +92,10 @@ TEST_F(HarnessScreenTest, InteractiveWithSelectionPowerEventsAndLockdown) {
     side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
     save(QStringLiteral("island_harness_interactive_log"));
     area->highlightButton()->activate();
+    const Json display = controller.resultsJson()["display"];
+    EXPECT_EQ(display["logicalWidth"], 1400.0);
+    EXPECT_EQ(display["logicalHeight"], 900.0);
+    EXPECT_EQ(display["renderer"], "software");
     EXPECT_EQ(scripted->last<AnnotApplyMessage>()->selectionId(), "sel-1");
 }
 
