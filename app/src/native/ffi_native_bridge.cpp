@@ -63,7 +63,9 @@ PrecheckReport FfiNativeBridge::precheck(bool strict) {
     const std::string json = calls_.stringOut("qn_precheck_json", [&](char **slot) {
         return calls_.bindings().precheckJsonEx(lockFlags(strict), slot);
     });
-    return readJsonText<PrecheckReport>(json);
+    auto report = readJsonText<PrecheckReport>(json);
+    report.jsonText = json;
+    return report;
 }
 
 void FfiNativeBridge::closeApp(const std::string &executableName) {
@@ -86,7 +88,9 @@ PrecheckReport FfiNativeBridge::lockEnter(bool strict) {
     const auto json = calls_.takeText(slot);
     if (!json)
         throw NativeBindingError(std::string(kOp) + " succeeded but handed over no text");
-    return readJsonText<PrecheckReport>(*json);
+    auto report = readJsonText<PrecheckReport>(*json);
+    report.jsonText = *json;
+    return report;
 }
 
 void FfiNativeBridge::lockExit() {

@@ -75,9 +75,15 @@ TEST_F(StubBridge, LockEnterTellsARefusalByThePrecheckFromOtherFailures) {
     const auto refusal = bridgeFailure([&] { bridge->lockEnter(); });
     EXPECT_FALSE(readJsonText<PrecheckReport>(*refusal.message()).ok);
 
+    // A report keeps the native text whole, spacing included, for showing.
+    constexpr const char *kAccepted =
+        R"({"ok": true, "displays": 1, "remote": false, "vm": false, "apps": []})";
     stub.status = 0;
-    stub.outText = R"({"ok":true,"displays":1,"remote":false,"vm":false,"apps":[]})";
-    EXPECT_TRUE(bridge->lockEnter().ok);
+    stub.outText = kAccepted;
+    const PrecheckReport entered = bridge->lockEnter();
+    EXPECT_TRUE(entered.ok);
+    EXPECT_EQ(entered.jsonText, kAccepted);
+    EXPECT_EQ(bridge->precheck().jsonText, kAccepted);
 }
 
 TEST_F(StubBridge, TextOutputsAreReleasedOnEveryPath) {

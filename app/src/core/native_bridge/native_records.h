@@ -36,6 +36,9 @@ struct PrecheckReport {
     bool remote = false;
     bool vm = false;
     std::vector<BlockedApp> apps{};
+    // The native document as it came, kept whole for whoever shows the
+    // pre-check as the library wrote it; not a field of the record.
+    std::string jsonText{};
 
     static constexpr auto fields = std::tuple{
         field("ok", &PrecheckReport::ok),         field("displays", &PrecheckReport::displays),
