@@ -82,6 +82,8 @@ QCoro::Task<> AppStart::runSteps() {
         .backgroundProxyLookup =
             [bridge](const std::string &url) { return bridge->proxyForInBackground(url); },
         .examLauncher = {},
+        .powerEvents = &channels_->powerEvents(),
+        .runtimeFactory = {},
     });
     hooks_ = std::make_unique<ErrorHooks>(services_->log());
     services_->log().add("renderer", renderer_.toStdString());

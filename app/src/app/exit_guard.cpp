@@ -1,8 +1,11 @@
 #include "app/exit_guard.h"
 
+#include "core/async/detached.h"
+#include "core/async/outcome.h"
 #include "exam/engine/lockdown/lockdown_controller.h"
 
 #include <QEvent>
+#include <QWidget>
 
 namespace quorlan {
 
@@ -16,11 +19,32 @@ void ExitGuard::watch(QObject *window) {
 }
 
 bool ExitGuard::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Close && locked_()) {
+    if (event->type() != QEvent::Close || finished_)
+        return QObject::eventFilter(watched, event);
+    if (locked_()) {
         event->ignore();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    if (!finalWork_)
+        return QObject::eventFilter(watched, event);
+    event->ignore();
+    if (!finishing_) {
+        finishing_ = true;
+        startDetached(finishThenClose(QPointer<QObject>(watched)), {});
+    }
+    return true;
+}
+
+QCoro::Task<> ExitGuard::finishThenClose(QPointer<QObject> window) {
+    const QPointer<ExitGuard> self(this);
+    // The work never holds the exit back for good: a failure closes too.
+    auto work = finalWork_();
+    co_await awaitOutcome(std::move(work));
+    if (!self)
+        co_return;
+    finished_ = true;
+    if (auto *widget = qobject_cast<QWidget *>(window.data()))
+        widget->close();
 }
 
 } // namespace quorlan

@@ -36,7 +36,9 @@ QCoro::Task<std::optional<UnsentSummary>> ServiceSet::clearLocalData() {
     try {
         const std::filesystem::path root = parts_.paths.root();
         const AppPaths paths = parts_.paths;
-        if (userId)
+        // The exam store lets go of its files before they are deleted.
+        co_await runtimeHost_->closeRuntime();
+        if (userId && alive)
             co_await deleteExamDatabaseFiles(root, *userId);
         if (alive) {
             // The library's pointer to the settings must not outlive the store.

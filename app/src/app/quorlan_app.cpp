@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "core/async/detached.h"
 #include "core/auth/auth_controller.h"
+#include "exam/launch/exam_runtime_host.h"
 #include "features/home/home_controller.h"
 #include "features/services/app_services.h"
 #include "uikit/controls/toast_host.h"
@@ -24,6 +25,9 @@ QuorlanApp::QuorlanApp(AppServices &services, RootPages pages, ExitGuard::LockQu
     setObjectName(QStringLiteral("app.quorlan"));
     setWindowTitle(QStringLiteral("Quorlan"));
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Quitting gives the sittings their last sync, each bounded, first.
+    if (sitting::ExamRuntimeHost *host = services_.runtimeHost)
+        exitGuard_->setFinalWork([host] { return host->shutdown(); });
     navigator_->setObjectName(QStringLiteral("app.navigator"));
     navigator_->addRoute(QLatin1String(kRootRoute),
                          [this, pages](const QVariant &) { return new AppRoot(services_, pages); });

@@ -8,6 +8,8 @@
 #include "core/auth/auth_controller.h"
 #include "core/auth/file_token_store.h"
 #include "core/clock/server_clock.h"
+#include "core/clock/system_clock.h"
+#include "core/clock/system_monotonic_clock.h"
 #include "core/diagnostics/diagnostics_input.h"
 #include "core/diagnostics/event_log.h"
 #include "core/http/api_exception.h"
@@ -113,9 +115,12 @@ ServiceSet::ServiceSet(ServiceSetParts parts, QObject *parent)
     connect(home_.get(), &HomeController::changed, this, &ServiceSet::onHomeChanged);
     lastAuthStatus_ = auth_->status();
     buildScreenServices();
+    buildExamServices();
 }
 
 ServiceSet::~ServiceSet() {
+    // The runtime's counter leaves the registry while both still exist.
+    runtimeHost_.reset();
     // The library lets go of the student's settings before the store goes.
     library_->reset();
 }

@@ -6,6 +6,8 @@
 #include "core/http/api_config.h"
 #include "core/http/proxy_resolver.h"
 #include "core/store/app_paths.h"
+#include "exam/engine/media/media_downloader.h"
+#include "exam/launch/exam_runtime_host.h"
 #include "features/services/app_services.h"
 
 #include <QObject>
@@ -21,7 +23,10 @@ class FixtureV1Api;
 class HttpTransport;
 class HttpV1Api;
 class LibraryController;
+class PowerEvents;
 class SaveLocationPicker;
+class SystemClock;
+class SystemMonotonicClock;
 class ShellController;
 class UpdateController;
 class UpdateRequired;
@@ -41,6 +46,12 @@ struct ServiceSetParts {
     // open the library again (a fake).
     ProxyResolver::AsyncLookup backgroundProxyLookup;
     AppServices::ExamLauncher examLauncher;
+    // The program's power feed that every exam engine hears; none in tests
+    // that have no program.
+    PowerEvents *powerEvents = nullptr;
+    // Builds a user's exam runtime; none: the application's, over the API,
+    // the native bridge, the power feed and the media fetch.
+    sitting::ExamRuntimeHost::RuntimeFactory runtimeFactory;
 };
 
 // The one service set of the process: owns every service for the life of the
@@ -64,6 +75,7 @@ public:
     HomeController &home();
     LibraryController &library();
     UpdateController &update();
+    sitting::ExamRuntimeHost &runtimeHost();
     const AppPaths &paths() const { return parts_.paths; }
 
     // Removes this computer's data of the user, then signs out; answers the
@@ -93,6 +105,11 @@ private:
     void buildApi();
     // The controllers of the shell's screens, joined through the set's own hooks.
     void buildScreenServices();
+    // The exam runtime host and the media fetch, joined through the hooks:
+    // the user's store opens the runtime, sign-out closes it, the home
+    // coming back online re-sends.
+    void buildExamServices();
+    std::unique_ptr<sitting::HostedRuntime> openExamRuntime(std::int64_t userId);
     void onAuthChanged();
     void onHomeChanged();
     void setAsideDamaged(std::int64_t userId);
@@ -115,6 +132,10 @@ private:
     std::unique_ptr<UpdateController> update_;
     std::unique_ptr<SaveLocationPicker> savePicker_;
     std::unique_ptr<DocumentSaver> documents_;
+    std::unique_ptr<SystemMonotonicClock> monotonic_;
+    std::unique_ptr<SystemClock> engineWallClock_;
+    MediaDownloader::Fetch fetchMedia_;
+    std::unique_ptr<sitting::ExamRuntimeHost> runtimeHost_;
     AppServices services_;
 
     std::vector<std::function<void()>> signOutResets_;

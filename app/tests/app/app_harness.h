@@ -75,6 +75,10 @@ struct AppHarness {
         qn::test::drainEvents();
     }
 
+    // Builds the users' exam runtimes; none: the application's, which needs
+    // the program's power channel and so fails to open here.
+    sitting::ExamRuntimeHost::RuntimeFactory runtimeFactory;
+
     void build() {
         tearDown();
         services = std::make_unique<ServiceSet>(ServiceSetParts{
@@ -86,6 +90,8 @@ struct AppHarness {
             .links = nullptr,
             .backgroundProxyLookup = {},
             .examLauncher = {},
+            .powerEvents = nullptr,
+            .runtimeFactory = runtimeFactory,
         });
     }
 

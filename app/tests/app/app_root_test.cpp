@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <qn/toolkit/navigator.h>
 
@@ -103,9 +104,10 @@ TEST_F(AppRootTest, TheLauncherOfThisVersionSaysSittingsAreNotAvailable) {
     ASSERT_TRUE(view().toasts->current());
     EXPECT_EQ(view().toasts->current()->message, QString::fromUtf8(SittingsUnavailable::kNotice));
     EXPECT_EQ(app.navigator()->depth(), 1);
+    // The harness has no program, so the exam runtime's open failure is
+    // logged beside the request.
     const auto exams = logged("exam");
-    ASSERT_EQ(exams.size(), 1u);
-    EXPECT_EQ(exams[0], describe(PastpaperExamRequest{paper}));
+    EXPECT_EQ(std::count(exams.begin(), exams.end(), describe(PastpaperExamRequest{paper})), 1);
     qn::test::drainEvents();
     save(app, "sittings-unavailable");
 }
@@ -195,6 +197,44 @@ TEST_F(AppRootTest, TheWindowStaysOpenWhileAStrictLockdownHolds) {
     EXPECT_TRUE(window.isVisible());
     locked = false;
     EXPECT_TRUE(window.close());
+}
+
+TEST_F(AppRootTest, ClosingTheWindowRunsTheFinalWorkFirstAndOnlyOnce) {
+    bool locked = false;
+    int runs = 0;
+    auto work = std::make_shared<Completion<void>>();
+    QWidget window;
+    ExitGuard guard([&] { return locked; });
+    guard.setFinalWork([&]() -> QCoro::Task<> {
+        ++runs;
+        co_await *work;
+    });
+    guard.watch(&window);
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(runs, 1);
+    Outcome<void> finished;
+    finished.setValue();
+    work->settle(finished);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(AppRootTest, AStrictLockdownRefusesTheExitWithoutTheFinalWork) {
+    int runs = 0;
+    QWidget window;
+    ExitGuard guard([] { return true; });
+    guard.setFinalWork([&]() -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    });
+    guard.watch(&window);
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace

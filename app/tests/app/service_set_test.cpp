@@ -2,6 +2,8 @@
 #include "core/async/detached.h"
 #include "core/store/user_store.h"
 #include "core/unsent/unsent_work.h"
+#include "exam/launch/exam_runtime_host.h"
+#include "fake_hosted_runtime.h"
 #include "features/library/library_controller.h"
 #include "features/shell/shell_controller.h"
 #include "features/update/update_controller.h"
@@ -123,6 +125,77 @@ TEST_F(ServiceSetTest, TheHomeComingBackOnlineSendsUnsentWorkOnce) {
     EXPECT_EQ(resends, 1);
     run(home().refresh());
     EXPECT_EQ(resends, 1);
+}
+
+// The shell's services on exam runtimes of the test's own.
+class ServiceSetExamTest : public ServiceSetTest {
+protected:
+    void SetUp() override {
+        runtimeFactory = [this](std::int64_t userId) -> std::unique_ptr<sitting::HostedRuntime> {
+            journal.push_back("build " + std::to_string(userId));
+            auto runtime = std::make_unique<FakeHostedRuntime>(userId, journal);
+            runtime->attempts = {{5, AttemptKind::pastpaper}};
+            return runtime;
+        };
+        build();
+    }
+    // The runtimes write to the journal until the set is gone.
+    void TearDown() override { tearDown(); }
+    sitting::ExamRuntimeHost &host() { return *view().runtimeHost; }
+
+    Journal journal;
+};
+
+TEST_F(ServiceSetExamTest, TheUsersStoreOpensTheRuntimeAndSignOutClosesIt) {
+    ASSERT_EQ(&host(), &services->runtimeHost());
+    ASSERT_TRUE(view().fetchMedia);
+    run(auth().restore());
+    signIn();
+    settle([&] { return host().current() != nullptr; });
+    ASSERT_NE(host().current(), nullptr);
+    EXPECT_EQ(host().current()->userId(), 77);
+
+    signOutUntilTheStoreClosed();
+    settle([&] { return host().current() == nullptr; });
+    EXPECT_EQ(host().current(), nullptr);
+    EXPECT_EQ(journal, (Journal{"build 77", "close 77", "gone 77"}));
+}
+
+TEST_F(ServiceSetExamTest, TheHomeComingBackOnlineResendsTheUnsentSittings) {
+    run(auth().restore());
+    signIn();
+    settle([&] { return host().current() != nullptr; });
+    auto *api = dynamic_cast<FixtureV1Api *>(view().api);
+    ASSERT_NE(api, nullptr);
+    api->queueFailure(NetworkError(NetworkError::kNoConnection));
+    run(home().refresh());
+    ASSERT_EQ(home().problem(), HomeProblem::offline);
+    EXPECT_EQ(journal, (Journal{"build 77"}));
+    run(home().refresh());
+    settle([&] { return journal.size() == 2; });
+    EXPECT_EQ(journal, (Journal{"build 77", "retry 5"}));
+}
+
+TEST_F(ServiceSetExamTest, ClearingLocalDataClosesTheRuntimeBeforeTheFilesGo) {
+    run(auth().restore());
+    signIn();
+    settle([&] { return host().current() != nullptr; });
+    const auto unsent = run(view().clearLocalData());
+    EXPECT_FALSE(unsent);
+    EXPECT_EQ(host().current(), nullptr);
+    EXPECT_EQ(journal, (Journal{"build 77", "close 77", "gone 77"}));
+}
+
+TEST_F(ServiceSetExamTest, WithoutTheProgramsPowerChannelTheOpenFailureIsLogged) {
+    runtimeFactory = {};
+    build();
+    run(auth().restore());
+    signIn();
+    settle([&] { return !logged("exam").empty(); });
+    EXPECT_EQ(host().current(), nullptr);
+    EXPECT_EQ(logged("exam"), (std::vector<std::string>{
+                                  "runtime open failed: exam sittings need the program's power "
+                                  "channel"}));
 }
 
 TEST_F(ServiceSetTest, AnUpdateRequiredAnswerIsHandedOnAndTheHomeSettles) {

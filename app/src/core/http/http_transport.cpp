@@ -167,6 +167,8 @@ QCoro::Task<TransportResponse> HttpTransport::exchange(std::shared_ptr<Call> cal
             (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
             throw NetworkError(NetworkError::kConnectionDropped,
                                "redirect to an unusable address: " + location->toStdString());
+        if (request.checkRedirect)
+            request.checkRedirect(next);
         // The bearer token and the lockdown session belong to the origin
         // they were sent to.
         if (!sameOrigin(url, next)) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ struct TransportRequest {
     std::optional<QByteArray> body;
     // The deadline of the whole exchange, redirects included.
     std::chrono::milliseconds timeout{};
+    // Sees every redirect's target before it is followed; whatever it throws
+    // ends the exchange and reaches the caller. None: every usable redirect
+    // is followed.
+    std::function<void(const QUrl &next)> checkRedirect;
 };
 
 } // namespace quorlan

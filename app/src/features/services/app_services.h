@@ -3,6 +3,7 @@
 #include "core/models/home_response.h"
 #include "features/services/exam_request.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -37,6 +38,9 @@ class UnsentSummary;
 class UnsentWork;
 class UpdateController;
 class V1Api;
+namespace sitting {
+class ExamRuntimeHost;
+}
 
 // The one service set that every screen of the shell is handed. It points
 // at the services; the start-up owns them for the life of the process, so a
@@ -61,6 +65,10 @@ struct AppServices {
     DocumentSaver *documents = nullptr;
     LaunchLinks *links = nullptr;
     ShellController *shell = nullptr;
+    // Owns the signed-in user's exam runtime for the whole run.
+    sitting::ExamRuntimeHost *runtimeHost = nullptr;
+    // Downloads one question image (https, outside the API).
+    std::function<QCoro::Task<QByteArray>(QUrl)> fetchMedia;
     // The root navigator: result pages and sittings are pushed on it.
     qn::Navigator *navigator = nullptr;
 

@@ -166,6 +166,29 @@ TEST_F(HttpTransportTest, CredentialsStayWithTheirOrigin) {
     EXPECT_EQ(server.requests().back().header("X-Lockdown-Session"), "session-7");
 }
 
+TEST_F(HttpTransportTest, ARedirectCheckSeesEveryHopAndItsRefusalEndsTheExchange) {
+    server.setHandler([](const test::RecordedRequest &seen) {
+        if (seen.target == "/first")
+            return CannedReply{302, {{"Location", "/second"}}, {}};
+        if (seen.target == "/second")
+            return CannedReply{302, {{"Location", "/forbidden"}}, {}};
+        return CannedReply{200, {}, "should not be reached"};
+    });
+    std::vector<QString> hops;
+    auto out = request("GET", server.url("/first"));
+    out.checkRedirect = [&hops](const QUrl &next) {
+        hops.push_back(next.path());
+        if (next.path() == QLatin1String("/forbidden"))
+            throw std::invalid_argument("not there");
+    };
+    auto result = start(out);
+    ASSERT_TRUE(settle(result));
+    EXPECT_THROW(result->outcome().get(), std::invalid_argument);
+    EXPECT_EQ(hops, (std::vector<QString>{"/second", "/forbidden"}));
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests().back().target, "/second");
+}
+
 TEST_F(HttpTransportTest, EndlessRedirectsDropTheConnection) {
     server.setReply({302, {{"Location", "/again"}}, {}});
     auto result = start(request("GET", server.url("/again")));
