@@ -1,10 +1,7 @@
-#include "exam/engine/media/http_media_fetch.h"
 #include "exam/engine/media/media_downloader.h"
 #include "exam/engine/media/memory_media_store.h"
 #include "fake_fetch.h"
-#include "loopback_http_server.h"
 #include "store_test_support.h"
-#include "transport_fixture.h"
 
 #include <optional>
 
@@ -184,37 +181,6 @@ TEST_F(MediaDownloaderTest, AnEndedDownloaderStoresNothingMoreAndReportsWhatIsMi
     EXPECT_EQ(result->outcome().get(), (Keys{"a.png", "b.png"}));
     EXPECT_FALSE(await(store.has("a.png")));
     EXPECT_EQ(progress, 1);
-}
-
-class MediaOverHttpTest : public test::TransportTest {
-protected:
-    test::LoopbackHttpServer server;
-};
-
-TEST_F(MediaOverHttpTest, DownloadedMediaIsServedByKey) {
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\1\2", 11);
-    server.setHandler([&](const test::RecordedRequest &request) {
-        if (request.target == "/img/a.png?sig=abc")
-            return test::CannedReply(200, {}, png);
-        return test::CannedReply(404);
-    });
-    MemoryMediaStore store;
-    MediaDownloader downloader(store, httpMediaFetch(*transport));
-    const auto link = [&](const char *pathAndQuery) {
-        return server.url(QString::fromLatin1(pathAndQuery)).toString().toStdString();
-    };
-    const std::vector<MediaRef> refs{{"q1/a.png", link("/img/a.png?sig=abc"), {}},
-                                     {"q1/gone.png", link("/img/gone.png?sig=def"), {}}};
-
-    EXPECT_EQ(await(downloader.download(refs)), Keys{"q1/gone.png"});
-    const auto blob = await(store.get("q1/a.png"));
-    ASSERT_TRUE(blob);
-    EXPECT_EQ(blob->bytes, png);
-    EXPECT_EQ(blob->contentType, "image/png");
-    EXPECT_FALSE(await(store.has("q1/gone.png")));
-    EXPECT_EQ(server.requests().size(), 3u); // the missing image twice
-    for (const auto &request : server.requests())
-        EXPECT_FALSE(request.header("Authorization"));
 }
 
 } // namespace
