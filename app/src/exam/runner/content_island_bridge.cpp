@@ -62,12 +62,7 @@ ContentIslandBridge::~ContentIslandBridge() {
     disconnect(toolsChanged_);
     disconnect(hostEvents_);
     // Whoever still waits for a selection gets its answer, not a dangling wait.
-    auto pending = std::exchange(pendingSelections_, {});
-    for (auto &[number, completion] : pending) {
-        Outcome<IslandSelection> outcome;
-        outcome.setValue(IslandSelection{0, std::nullopt});
-        completion->settle(std::move(outcome));
-    }
+    endSelections(0);
 }
 
 void ContentIslandBridge::attach() {
@@ -103,35 +98,48 @@ QCoro::Task<> ContentIslandBridge::detach() {
     // Events already queued and module loads in flight belong to this
     // attachment and must not act after it.
     guard_.invalidate();
-    const std::int64_t questionId = currentQuestionId();
-    auto pending = std::exchange(pendingSelections_, {});
-    for (auto &[number, completion] : pending) {
-        Outcome<IslandSelection> outcome;
-        outcome.setValue(IslandSelection{questionId, std::nullopt});
-        completion->settle(std::move(outcome));
-    }
+    endSelections(currentQuestionId());
     co_return;
+}
+
+void ContentIslandBridge::endSelections(std::int64_t questionId) {
+    auto pending = std::exchange(pendingSelections_, {});
+    for (auto &entry : pending)
+        settleSelection(*entry.second.completion, IslandSelection{questionId, std::nullopt});
+}
+
+void ContentIslandBridge::settleSelection(Completion<IslandSelection> &completion,
+                                          IslandSelection selection) {
+    Outcome<IslandSelection> outcome;
+    outcome.setValue(std::move(selection));
+    completion.settle(std::move(outcome));
 }
 
 QCoro::Task<IslandSelection> ContentIslandBridge::requestSelection() {
     const std::int64_t questionId = currentQuestionId();
     if (!initSent_)
         co_return IslandSelection{questionId, std::nullopt};
-    const std::int64_t number = ++selectionCounter_;
-    auto completion = std::make_shared<Completion<IslandSelection>>();
-    pendingSelections_[number] = completion;
-    post(island::SelectionGetMessage{number});
-    auto alive = guard_.token();
-    const TimerHandle deadline =
-        timers_.schedule(kSelectionTimeout, [this, alive, number, questionId, completion] {
-            if (alive.ownerExists())
-                pendingSelections_.erase(number);
-            Outcome<IslandSelection> outcome;
-            outcome.setValue(IslandSelection{questionId, std::nullopt});
-            completion->settle(std::move(outcome));
-        });
+    const auto completion = openSelectionRequest(questionId);
     co_await *completion;
     co_return completion->outcome().get();
+}
+
+std::shared_ptr<Completion<IslandSelection>>
+ContentIslandBridge::openSelectionRequest(std::int64_t questionId) {
+    const std::int64_t number = ++selectionCounter_;
+    auto completion = std::make_shared<Completion<IslandSelection>>();
+    // The bridge owns the time-out: it ends with the request's entry.
+    TimerHandle deadline = timers_.schedule(kSelectionTimeout, [this, number, questionId] {
+        const auto found = pendingSelections_.find(number);
+        if (found == pendingSelections_.end())
+            return;
+        const auto open = found->second.completion;
+        pendingSelections_.erase(found);
+        settleSelection(*open, IslandSelection{questionId, std::nullopt});
+    });
+    pendingSelections_[number] = PendingSelection{completion, std::move(deadline)};
+    post(island::SelectionGetMessage{number});
+    return completion;
 }
 
 void ContentIslandBridge::applyAnnotation(std::string_view op,
@@ -164,7 +172,7 @@ void ContentIslandBridge::refresh() {
     sendViewDifference();
 }
 
-void ContentIslandBridge::post(std::shared_ptr<const island::IslandMessage> message) {
+void ContentIslandBridge::postMessage(std::shared_ptr<const island::IslandMessage> message) {
     if (!attached_ || host_.state() == island::IslandHostState::disposed)
         return;
     if (qobject_cast<island::UnavailableIslandHost *>(&host_) != nullptr)
@@ -290,23 +298,14 @@ QCoro::Task<> ContentIslandBridge::loadModule(std::int64_t moduleId) {
 
     auto alive = guard_.token();
     const std::vector<std::string> keys = engine_.mediaKeys();
-    // Every read starts before the first is awaited.
-    std::vector<QCoro::Task<Outcome<std::optional<MediaBlob>>>> reads;
-    reads.reserve(keys.size());
-    for (const std::string &key : keys)
-        reads.push_back(awaitOutcome([this, key] { return engine_.mediaFor(key); }));
+    auto reads = startImageReads(keys);
     std::vector<std::optional<MediaBlob>> images;
     images.reserve(keys.size());
     for (std::size_t i = 0; i < reads.size(); ++i) {
         auto outcome = co_await std::move(reads[i]);
         if (!alive.ownerExists())
             co_return;
-        if (const auto failure = outcome.failure()) {
-            log("media", "image " + keys[i] + " failed: " + describeFailure(failure));
-            images.emplace_back();
-        } else {
-            images.push_back(outcome.take());
-        }
+        images.push_back(imageFrom(keys[i], outcome));
     }
     if (!alive || generation != loadGeneration_ || !attached_)
         co_return;
@@ -314,6 +313,26 @@ QCoro::Task<> ContentIslandBridge::loadModule(std::int64_t moduleId) {
     loadedModuleId_ = moduleId;
     moduleLoading_ = false;
     sync();
+}
+
+std::vector<QCoro::Task<Outcome<std::optional<MediaBlob>>>>
+ContentIslandBridge::startImageReads(const std::vector<std::string> &keys) {
+    // Every read starts before the first is awaited.
+    std::vector<QCoro::Task<Outcome<std::optional<MediaBlob>>>> reads;
+    reads.reserve(keys.size());
+    for (const std::string &key : keys)
+        reads.push_back(awaitOutcome([this, key] { return engine_.mediaFor(key); }));
+    return reads;
+}
+
+std::optional<MediaBlob>
+ContentIslandBridge::imageFrom(const std::string &key,
+                               Outcome<std::optional<MediaBlob>> &outcome) const {
+    if (const auto failure = outcome.failure()) {
+        log("media", "image " + key + " failed: " + describeFailure(failure));
+        return std::nullopt;
+    }
+    return outcome.take();
 }
 
 void ContentIslandBridge::putImages(const std::vector<std::optional<MediaBlob>> &images,
@@ -493,11 +512,9 @@ void ContentIslandBridge::completeSelection(const island::SelectionCurrentMessag
     const auto found = pendingSelections_.find(message.req());
     if (found == pendingSelections_.end())
         return;
-    auto completion = found->second;
+    const auto completion = found->second.completion;
     pendingSelections_.erase(found);
-    Outcome<IslandSelection> outcome;
-    outcome.setValue(IslandSelection{message.qid(), message.text()});
-    completion->settle(std::move(outcome));
+    settleSelection(*completion, IslandSelection{message.qid(), message.text()});
 }
 
 } // namespace quorlan::sitting

@@ -2,6 +2,8 @@
 
 #include "core/async/completion.h"
 #include "core/async/life_guard.h"
+#include "core/async/outcome.h"
+#include "core/clock/timer_handle.h"
 #include "core/clock/timer_scheduler.h"
 #include "core/models/annotation.h"
 #include "exam/engine/session/exam_session.h"
@@ -97,9 +99,11 @@ public:
     void refresh();
 
 private:
-    void post(std::shared_ptr<const island::IslandMessage> message);
+    // Every message the bridge sends goes through here; dropped unless
+    // attached and the host can take it.
+    void postMessage(std::shared_ptr<const island::IslandMessage> message);
     template <typename M> void post(M message) {
-        post(std::make_shared<const M>(std::move(message)));
+        postMessage(std::make_shared<const M>(std::move(message)));
     }
     void log(const std::string &category, const std::string &text) const;
 
@@ -111,6 +115,11 @@ private:
     void patchShownQuestion();
     void sendViewDifference();
     QCoro::Task<> loadModule(std::int64_t moduleId);
+    std::vector<QCoro::Task<Outcome<std::optional<MediaBlob>>>>
+    startImageReads(const std::vector<std::string> &keys);
+    // The image read, or none (logged) when reading it failed.
+    std::optional<MediaBlob> imageFrom(const std::string &key,
+                                       Outcome<std::optional<MediaBlob>> &outcome) const;
     void putImages(const std::vector<std::optional<MediaBlob>> &images,
                    const std::vector<std::string> &keys);
 
@@ -124,6 +133,10 @@ private:
     void applyFromIsland(std::int64_t questionId, const std::function<void()> &action);
     void applyAnnotations(const island::AnnotChangedMessage &message);
     void completeSelection(const island::SelectionCurrentMessage &message);
+    std::shared_ptr<Completion<IslandSelection>> openSelectionRequest(std::int64_t questionId);
+    // Completes every open selection request with the question and no text.
+    void endSelections(std::int64_t questionId);
+    static void settleSelection(Completion<IslandSelection> &completion, IslandSelection selection);
 
     ExamSession &engine_;
     island::IslandHost &host_;
@@ -143,7 +156,12 @@ private:
     std::optional<BridgeView> lastView_;
     std::optional<bool> lastVisibility_;
     std::int64_t selectionCounter_ = 0;
-    std::map<std::int64_t, std::shared_ptr<Completion<IslandSelection>>> pendingSelections_;
+    // An open selection request and its time-out.
+    struct PendingSelection {
+        std::shared_ptr<Completion<IslandSelection>> completion;
+        TimerHandle deadline;
+    };
+    std::map<std::int64_t, PendingSelection> pendingSelections_;
 
     QMetaObject::Connection engineChanged_;
     QMetaObject::Connection toolsChanged_;
