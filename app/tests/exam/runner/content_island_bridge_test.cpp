@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                        R"("eliminated":[],"flagged":true})"},
         PageChangeCase{"refusedValueShowsTheEngines", 0, "A",
                        [] {
-                           return island::AnswerChooseMessage{101, "Z"}.encode();
+                           return island::AnswerChooseMessage{101, "E"}.encode();
                        },
                        R"({"v":1,"t":"state.patch","qid":101,"answer":"A",)"
                        R"("eliminated":[],"flagged":false})"}),
@@ -253,10 +253,10 @@ TEST_F(ContentIslandBridgeTest, PageAnnotationsAndCallbacksReachTheRunner) {
 
     pageSays(island::SelectionMessage{"s1", kChoice, "passage", 3, 9, "slopes",
                                       island::IslandRect{1, 2, 3, 4}});
-    pageSays(island::KeyMessage{"n"});
+    pageSays(island::KeyMessage{"m"});
     pageSays(island::ErrorMessage{"render", "bad formula"});
     EXPECT_EQ(selections, (std::vector<std::string>{"s1"}));
-    EXPECT_EQ(keys, (std::vector<std::string>{"n"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"m"}));
     EXPECT_EQ(logs.back(), "island:render | bad formula");
 
     const auto before = mark();
