@@ -5,6 +5,7 @@
 #include "exam/engine/lockdown/lockdown_controller.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace quorlan {
@@ -43,8 +44,11 @@ QCoro::Task<> ExitGuard::finishThenClose(QPointer<QObject> window) {
     if (!self)
         co_return;
     finished_ = true;
+    // On the next turn: work that ends at once resumes here inside the
+    // close event it refused, where a nested close() of the same window is
+    // ignored and the program would never quit.
     if (auto *widget = qobject_cast<QWidget *>(window.data()))
-        widget->close();
+        QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace quorlan

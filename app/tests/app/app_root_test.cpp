@@ -218,6 +218,25 @@ TEST_F(AppRootTest, ClosingTheWindowRunsTheFinalWorkFirstAndOnlyOnce) {
     Outcome<void> finished;
     finished.setValue();
     work->settle(finished);
+    qn::test::drainUntil([&] { return !window.isVisible(); });
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(runs, 1);
+}
+
+// Work with nothing to wait for ends inside the refused close event, where
+// a nested close of the same window is ignored: the window must still go.
+TEST_F(AppRootTest, FinalWorkThatEndsAtOnceStillClosesTheWindow) {
+    int runs = 0;
+    QWidget window;
+    ExitGuard guard([] { return false; });
+    guard.setFinalWork([&]() -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    });
+    guard.watch(&window);
+    window.show();
+    window.close();
+    qn::test::drainUntil([&] { return !window.isVisible(); });
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(runs, 1);
 }
