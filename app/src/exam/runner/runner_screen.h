@@ -49,17 +49,17 @@ class ExamRunnerScreen : public QWidget {
 public:
     struct Options {
         // Makes the island link; none runs the runner without one.
-        RunnerIslandLinkFactory makeLink;
+        RunnerIslandLinkFactory makeLink{};
         // The practice sitting passes one, the midterm sitting none.
-        std::function<void(const RunnerExit &)> onExit;
-        std::optional<BatteryStatus> battery;
+        std::function<void(const RunnerExit &)> onExit{};
+        std::optional<BatteryStatus> battery{};
         // The engine needs an update: shortcuts are off.
         bool updateRequired = false;
         // Drawn above everything (an island-unavailable message); the runner
         // takes it over. Shortcuts are off while it is given.
         QWidget *blockingScreen = nullptr;
         // Diagnostic lines: category, message.
-        std::function<void(const QString &, const QString &)> log;
+        std::function<void(const QString &, const QString &)> log{};
     };
 
     // The session, the content host and the timers outlive the runner; the
