@@ -404,9 +404,12 @@ bool ExamRunnerScreen::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         auto *press = static_cast<QMouseEvent *>(event);
-        const bool seen = event == lastPress_ && press->timestamp() == lastPressTime_;
+        // A press a child leaves travels on to its parents as a new event
+        // with the same time and place.
+        const QPoint at = press->globalPosition().toPoint();
+        const bool seen = press->timestamp() == lastPressTime_ && at == lastPressAt_;
         if (!seen && (widget == this || isAncestorOf(widget))) {
-            lastPress_ = event;
+            lastPressAt_ = at;
             lastPressTime_ = press->timestamp();
             onPointerDown(press->globalPosition().toPoint(), widget);
         }

@@ -6,6 +6,7 @@
 #include "exam/runner/runner_screen_exit.h"
 #include "exam/runner/runner_screen_link.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -163,7 +164,7 @@ private:
     bool contentFocused_ = false;
     std::optional<std::int64_t> moduleKey_;
     // One press reaches the filter once per widget it travels through.
-    const QEvent *lastPress_ = nullptr;
+    QPoint lastPressAt_;
     quint64 lastPressTime_ = 0;
 };
 

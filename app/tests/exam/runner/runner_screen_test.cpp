@@ -91,6 +91,8 @@ protected:
         runner->resize(1280, 800);
         runner->show();
         QApplication::setActiveWindow(runner.get());
+        // The fake island opens after one turn.
+        time.advance(0ms);
         qn::test::drainEvents();
     }
 
@@ -144,7 +146,7 @@ TEST_F(RunnerScreenTest, AModuleRunsFromWelcomeToHandInByKeysAndClicks) {
     ASSERT_NE(welcome, nullptr);
     runner->startModule();
     runner->startModule();
-    ASSERT_TRUE(runUntil([&] { return engine->phase() == ExamPhase::running; }, 5s));
+    ASSERT_TRUE(runUntil([&] { return serverState() == AttemptState::module1Active; }, 5s));
     EXPECT_EQ(calls("pastpaperStart"), 1);
     EXPECT_TRUE(runner->page()->isVisible());
     EXPECT_EQ(runner->statusScreen(), nullptr);
@@ -313,7 +315,8 @@ TEST_F(RunnerScreenTest, SaveAndExitOnlinePausesAndReportsOnce) {
     qn::test::drainEvents();
     EXPECT_EQ(statusName(), QStringLiteral("saving"));
     savePicture(*runner, "runner_saving");
-    ASSERT_TRUE(runUntil([&] { return !exits.empty(); }, 10s));
+    ASSERT_TRUE(runUntil([&] { return !exits.empty(); }, 10s))
+        << statusName().toStdString() << " " << static_cast<int>(engine->phase());
     runFor(2s);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits.front(), (RunnerExit{ExamDoneReason::savedAndExited, true}));
@@ -335,7 +338,7 @@ protected:
         session.phaseValue = ExamPhase::running;
         session.giveQuestions(4);
         session.setRemaining(20min);
-        session.onSaveAndExit = [this] { return waitFor(saved); };
+        session.onSaveAndExit = [this] { return waitFor(*saved); };
         runner = std::make_unique<ExamRunnerScreen>(
             session, host, time,
             ExamRunnerScreen::Options{
@@ -344,6 +347,8 @@ protected:
                               const QString &line) { logs.push_back(category + ": " + line); }});
         runner->resize(1280, 800);
         runner->show();
+        // The fake island opens after one turn.
+        time.advance(0ms);
         qn::test::drainEvents();
     }
 
@@ -359,7 +364,8 @@ protected:
     test::FakeTime time;
     test::RunnerSessionDouble session;
     FakeIslandHost host{IslandKind::content, time};
-    Completion<SaveAndExitResult> saved;
+    std::unique_ptr<Completion<SaveAndExitResult>> saved =
+        std::make_unique<Completion<SaveAndExitResult>>();
     std::unique_ptr<ExamRunnerScreen> runner;
     std::vector<RunnerExit> exits;
     QStringList logs;
@@ -380,7 +386,7 @@ TEST_F(RunnerLeavingTest, ASaveThatFailsLeavesTheSavingScreenWithAVisibleOutcome
     EXPECT_EQ(statusName(), QStringLiteral("saving"));
     EXPECT_FALSE(runner->tools().moreOpen());
 
-    saved.fail(std::make_exception_ptr(std::runtime_error("disk full")));
+    saved->fail(std::make_exception_ptr(std::runtime_error("disk full")));
     qn::test::drainEvents();
     EXPECT_FALSE(runner->saving());
     EXPECT_TRUE(runner->pageVisible());
@@ -393,17 +399,21 @@ TEST_F(RunnerLeavingTest, ASaveThatFailsLeavesTheSavingScreenWithAVisibleOutcome
     EXPECT_TRUE(logs.join('\n').contains(QStringLiteral("save and exit failed")));
     savePicture(*runner, "runner_save_failed");
 
-    // The student may try again; this time it is kept on this computer.
+    // The student may try again.
+    saved = std::make_unique<Completion<SaveAndExitResult>>();
     runner->saveAndExit();
     qn::test::drainEvents();
     EXPECT_EQ(statusName(), QStringLiteral("saving"));
+    saved->fail(std::make_exception_ptr(std::runtime_error("disk full")));
+    qn::test::drainEvents();
+    EXPECT_FALSE(runner->saving());
 }
 
 TEST_F(RunnerLeavingTest, ASaveKeptOnThisComputerEndsOnItsScreenAndReportsFromItsButton) {
     runner->saveAndExit();
     runner->saveAndExit();
     qn::test::drainEvents();
-    saved.settle([] {
+    saved->settle([] {
         Outcome<SaveAndExitResult> outcome;
         outcome.setValue(SaveAndExitResult{.paused = false});
         return outcome;
