@@ -678,7 +678,10 @@ void ExamRunnerScreen::rebuildOverlays() {
             morePanel_->show();
         }
     } else if (morePanel_) {
-        // The close callback runs inside a row's tap.
+        // The close callback runs inside a row's tap, so the panel goes
+        // later; until then it must not follow its anchor back on screen.
+        moreButton_->removeEventFilter(morePanel_);
+        removeEventFilter(morePanel_);
         morePanel_->hide();
         morePanel_->deleteLater();
         morePanel_ = nullptr;

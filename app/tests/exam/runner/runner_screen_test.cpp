@@ -122,7 +122,8 @@ protected:
         auto *welcome = qobject_cast<WelcomeScreen *>(runner->statusScreen());
         ASSERT_NE(welcome, nullptr);
         click(welcome->startButton());
-        ASSERT_TRUE(runUntil([&] { return engine->phase() == ExamPhase::running; }, 5s));
+        ASSERT_TRUE(runUntil([&] { return serverState() == AttemptState::module1Active; }, 5s));
+        ASSERT_EQ(engine->phase(), ExamPhase::running);
     }
 
     FakeIslandHost host{IslandKind::content, time};
@@ -392,6 +393,9 @@ TEST_F(RunnerLeavingTest, ASaveThatFailsLeavesTheSavingScreenWithAVisibleOutcome
     EXPECT_TRUE(runner->pageVisible());
     EXPECT_TRUE(runner->page()->isVisible());
     EXPECT_EQ(runner->statusScreen(), nullptr);
+    // The menu that started it stays closed under the returning page.
+    for (auto *panel : runner->findChildren<MoreMenuPanel *>())
+        EXPECT_FALSE(panel->isVisible());
     ASSERT_EQ(runner->toasts().toasts().size(), 1u);
     EXPECT_EQ(runner->toasts().toasts().front().tone, ToastTone::error);
     EXPECT_TRUE(exits.empty());
