@@ -97,6 +97,12 @@ void FakeIslandHost::answer(const IslandMessage &message) {
     }
 }
 
+void FakeIslandHost::receive(std::string_view text) {
+    if (state() == IslandHostState::disposed)
+        return;
+    emitEvent(IslandEvent::fromRaw(kind(), text));
+}
+
 void FakeIslandHost::reply(const IslandMessage &message) {
     emitEvent(IslandEvent::fromRaw(kind(), message.encode()));
 }

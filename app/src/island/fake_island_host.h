@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace quorlan::island {
@@ -46,6 +47,11 @@ public:
     int openCount() const { return openCount_; }
     // The calculator state given by the last "desmos.init".
     const std::optional<Json> &desmosState() const { return desmosState_; }
+
+    // Delivers `text` as if the page had sent it: read and validated like a
+    // page's text, so an invalid one arrives as a dropped event. Nothing is
+    // delivered once the host is disposed.
+    void receive(std::string_view text);
 
     // The panel's text for the current label.
     QString viewText() const;
