@@ -2,6 +2,7 @@
 
 #include "exam/engine/session/exam_session.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace quorlan::test {
@@ -90,6 +91,13 @@ public:
     }
     QCoro::Task<std::optional<MediaBlob>> mediaFor(std::string) override { unused(); }
     void dispose() override { closeFeeds(); }
+    // Save and exit as the test scripts it; the default when none is given.
+    std::function<QCoro::Task<SaveAndExitResult>()> onSaveAndExit;
+    QCoro::Task<SaveAndExitResult> saveAndExit() override {
+        if (onSaveAndExit)
+            return onSaveAndExit();
+        return ExamSession::saveAndExit();
+    }
 
     // What an engine does through the protected members.
     void notice(ExamNoticeKind kind) { emitNotice(kind); }
