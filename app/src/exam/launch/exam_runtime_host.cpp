@@ -6,6 +6,7 @@
 #include "core/async/timeout.h"
 #include "core/diagnostics/event_log.h"
 
+#include <chrono>
 #include <string>
 
 namespace quorlan::sitting {
@@ -191,8 +192,9 @@ QCoro::Task<> ExamRuntimeHost::resendPending() {
 }
 
 QCoro::Task<> ExamRuntimeHost::twoTurns() {
-    co_await delay(timers_, {});
-    co_await delay(timers_, {});
+    constexpr std::chrono::microseconds kNextTurn{};
+    co_await delay(timers_, kNextTurn);
+    co_await delay(timers_, kNextTurn);
 }
 
 } // namespace quorlan::sitting
