@@ -26,6 +26,7 @@ class IslandHost;
 namespace quorlan::sitting {
 
 class CheckYourWorkPage;
+class FullscreenWindowControls;
 class ExamFooter;
 class ExamHeader;
 class LowBatteryBanner;
@@ -54,6 +55,10 @@ public:
         // The practice sitting passes one, the midterm sitting none.
         std::function<void(const RunnerExit &)> onExit{};
         std::optional<BatteryStatus> battery{};
+        // A practice sitting under lockdown: its window's full-screen value
+        // and the request that re-enters it. Midterms and unlocked practice
+        // tests have none.
+        FullscreenWindowControls *windowControls = nullptr;
         // The engine needs an update: shortcuts are off.
         bool updateRequired = false;
         // Drawn above everything (an island-unavailable message); the runner
