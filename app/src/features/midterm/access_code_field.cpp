@@ -18,6 +18,7 @@ constexpr double kRadius = 14;
 constexpr double kBorder = 2;
 constexpr double kDigitSize = 30;
 constexpr double kDigitSpacing = 15;
+const QString kPlaceholder = QStringLiteral("••••••");
 
 QString digitsOf(const QString &text) {
     QString digits;
@@ -51,7 +52,6 @@ AccessCodeField::AccessCodeField(QWidget *parent)
     editor_->setFrame(false);
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setInputMethodHints(Qt::ImhDigitsOnly);
-    editor_->setPlaceholderText(QStringLiteral("••••••"));
     // Tabular figures: Arial's digits are already of one width.
     const sitting::RunnerTextStyle digits =
         midtermText(kDigitSize, {.weight = 700, .tracking = kDigitSpacing / kDigitSize});
@@ -61,7 +61,6 @@ AccessCodeField::AccessCodeField(QWidget *parent)
     editor_->setTextMargins(static_cast<int>(kDigitSpacing), 0, 0, 0);
     QPalette palette = editor_->palette();
     palette.setColor(QPalette::Text, QColor::fromRgba(midterm_palette::kInk));
-    palette.setColor(QPalette::PlaceholderText, QColor::fromRgba(midterm_palette::kFaint));
     palette.setColor(QPalette::Base, Qt::transparent);
     editor_->setPalette(palette);
     editor_->setAutoFillBackground(false);
@@ -81,6 +80,7 @@ AccessCodeField::AccessCodeField(QWidget *parent)
             return;
         accepted_ = now;
         announced_ = true;
+        update(); // the placeholder
         emit textChanged(now);
     });
     connect(editor_, &QLineEdit::returnPressed, this, &AccessCodeField::submitted);
@@ -128,6 +128,20 @@ void AccessCodeField::paintEvent(QPaintEvent *) {
         QPen(QColor::fromRgba(focused ? midterm_palette::kBlue : midterm_palette::kLineStrong),
              kBorder));
     painter.drawPath(shape);
+
+    // The placeholder lies under the transparent field, so clicks reach the
+    // field; the field's own one would hide while it has the focus.
+    if (!editor_->text().isEmpty())
+        return;
+    const sitting::RunnerTextStyle dots = placeholderText();
+    const QRectF field = QRectF(editor_->geometry()).adjusted(kDigitSpacing, 0, 0, 0);
+    dots.paint(painter, field, Qt::AlignCenter, kPlaceholder);
+}
+
+sitting::RunnerTextStyle AccessCodeField::placeholderText() {
+    return midtermText(
+        kDigitSize,
+        {.colour = midterm_palette::kFaint, .weight = 700, .tracking = kDigitSpacing / kDigitSize});
 }
 
 void AccessCodeField::mousePressEvent(QMouseEvent *event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/runner/runner_style_text.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static sitting::RunnerTextStyle placeholderText();
     void onEdited(const QString &entered);
 
     QLineEdit *editor_;

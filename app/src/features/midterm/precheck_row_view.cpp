@@ -75,20 +75,26 @@ PrecheckRowView::PrecheckRowView(const PrecheckRow &row, CloseHandler onClose, Q
         {.kind = MidtermButtonKind::outline, .paddingX = 14, .paddingY = 5, .fontSize = 13}, this);
 
     auto *texts = new QVBoxLayout();
-    // The title's first line stands level with the mark.
+    // The close button keeps room for its focus ring above its pill; the
+    // mark and the title's first line stand level with the pill.
+    const int ringRoom = static_cast<int>(close_->style().ringRoom());
     const int titleOffset = (style.markSize - static_cast<int>(midtermLineHeight(14))) / 2;
-    texts->setContentsMargins(0, titleOffset, 0, 0);
+    texts->setContentsMargins(0, ringRoom + titleOffset, 0, ringRoom);
+    auto *markBox = new QVBoxLayout();
+    markBox->setContentsMargins(0, ringRoom, 0, 0);
+    markBox->addWidget(mark_);
+    markBox->addWidget(spinner_);
+    markBox->addStretch(1);
     texts->setSpacing(style.titleHintGap);
     texts->addWidget(title_);
     texts->addWidget(hint_);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, style.rowPaddingY, 0, style.rowPaddingY);
+    layout->setContentsMargins(0, style.rowPaddingY - ringRoom, 0, style.rowPaddingY - ringRoom);
     layout->setSpacing(style.markGap);
-    layout->addWidget(mark_, 0, Qt::AlignTop);
-    layout->addWidget(spinner_, 0, Qt::AlignTop);
+    layout->addLayout(markBox);
     layout->addLayout(texts, 1);
-    layout->addWidget(close_, 0, Qt::AlignVCenter);
+    layout->addWidget(close_, 0, Qt::AlignTop);
     apply();
 }
 

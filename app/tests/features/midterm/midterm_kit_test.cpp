@@ -141,13 +141,13 @@ TEST_F(MidtermKitTest, AGalleryOfThePieces) {
         new MidtermChipButton(QStringLiteral("chip"), QStringLiteral("Got it"), [] {}));
     column->addLayout(links);
 
-    MidtermFrame frame(content, 480, true);
+    MidtermFrame frame(content, 560, true);
     frame.resize(900, 760);
     frame.show();
     QApplication::setActiveWindow(&frame);
     qn::test::drainEvents();
     EXPECT_TRUE(focused->hasFocus());
-    EXPECT_LE(frame.card()->cardRect().width(), 480);
+    EXPECT_LE(frame.card()->cardRect().width(), 560);
     // The card stands in the middle of the page.
     const QPoint cardCentre = frame.card()->mapTo(&frame, frame.card()->rect().center());
     EXPECT_NEAR(cardCentre.x(), 450, 2);
