@@ -90,6 +90,17 @@ protected:
         }
         qn::test::drainEvents();
     }
+    // Whether the field's box shows the placeholder's grey.
+    bool showsPlaceholder() const {
+        const QImage picture = screen->field()->grab().toImage();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) == 0xFF94A3B8u)
+                    return true;
+            }
+        }
+        return false;
+    }
     void save(const char *name) {
         qn::test::drainEvents();
         screen->grab().save(qn::test::testOutputPath(QString::fromLatin1(name)));
@@ -107,6 +118,8 @@ TEST_F(CodeScreenTest, TheFieldHasTheFocusAndTakesDigitsOnlySixAtMost) {
     EXPECT_EQ(editor()->inputMethodHints() & Qt::ImhDigitsOnly, Qt::ImhDigitsOnly);
     EXPECT_FALSE(submitButton()->isTappable());
     save("code-empty.png");
+    // The grey dots show while the empty field has the focus.
+    EXPECT_TRUE(showsPlaceholder());
 
     QTest::keyClicks(editor(), QStringLiteral("12ab345"));
     EXPECT_EQ(editor()->text(), QStringLiteral("12345"));
@@ -119,6 +132,15 @@ TEST_F(CodeScreenTest, TheFieldHasTheFocusAndTakesDigitsOnlySixAtMost) {
     EXPECT_EQ(editor()->text(), QStringLiteral("123456"));
     EXPECT_TRUE(submitButton()->isTappable());
     save("code-typed.png");
+    EXPECT_FALSE(showsPlaceholder());
+}
+
+TEST_F(CodeScreenTest, AClickAnywhereOnTheBoxFocusesTheField) {
+    backButton()->setFocus();
+    ASSERT_FALSE(editor()->hasFocus());
+    // The box's rim, outside the field itself.
+    QTest::mouseClick(screen->field(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(editor()->hasFocus());
 }
 
 TEST_F(CodeScreenTest, APastedCodeKeepsItsDigits) {

@@ -152,7 +152,11 @@ TEST_F(MidtermKitTest, AGalleryOfThePieces) {
     const QPoint cardCentre = frame.card()->mapTo(&frame, frame.card()->rect().center());
     EXPECT_NEAR(cardCentre.x(), 450, 2);
     EXPECT_NEAR(cardCentre.y(), 380, 2);
-    frame.grab().save(qn::test::testOutputPath(QStringLiteral("midterm-kit.png")));
+    const QImage picture = frame.grab().toImage();
+    picture.save(qn::test::testOutputPath(QStringLiteral("midterm-kit.png")));
+    // The page is white around the card, under its scroll area too.
+    EXPECT_EQ(picture.pixel(20, 40), 0xFFFFFFFFu);
+    EXPECT_EQ(picture.pixel(880, 700), 0xFFFFFFFFu);
 }
 
 TEST_F(MidtermKitTest, APageWithoutTheStripIsOnlyItsChild) {
