@@ -70,10 +70,17 @@ MidtermCodeScreen::MidtermCodeScreen(SubmitAction submit, std::function<void()> 
         refresh();
     });
     connect(field_, &AccessCodeField::submitted, this, &MidtermCodeScreen::submit);
-    // The field has the keyboard when the page opens.
     setFocusProxy(field_);
-    field_->focusEditor();
     refresh();
+}
+
+void MidtermCodeScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // The field has the keyboard when the page opens.
+    field_->focusEditor();
 }
 
 bool MidtermCodeScreen::canSubmit() const {

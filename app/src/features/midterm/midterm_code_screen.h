@@ -34,6 +34,9 @@ public:
     // no submission runs.
     void submit();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCoro::Task<> runSubmit(QString code);
     bool canSubmit() const;
@@ -42,6 +45,7 @@ private:
     SubmitAction submit_;
     bool busy_ = false;
     std::optional<QString> error_;
+    bool shownOnce_ = false;
 
     AccessCodeField *field_;
     MidtermText *errorText_;

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -133,6 +134,26 @@ TEST_F(CodeScreenTest, TheFieldHasTheFocusAndTakesDigitsOnlySixAtMost) {
     EXPECT_TRUE(submitButton()->isTappable());
     save("code-typed.png");
     EXPECT_FALSE(showsPlaceholder());
+}
+
+TEST(CodeScreenInAWindow, ThePageShownInAnOpenWindowTakesTheKeyboard) {
+    test::useAppLook();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit();
+    layout->addWidget(before);
+    window.resize(900, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    qn::test::drainEvents();
+    // The flow swaps the page in while its window is open.
+    auto *page = new MidtermCodeScreen([](QString) -> QCoro::Task<> { co_return; }, [] {});
+    before->hide();
+    layout->addWidget(page);
+    page->show();
+    qn::test::drainEvents();
+    EXPECT_TRUE(page->field()->editor()->hasFocus());
 }
 
 TEST_F(CodeScreenTest, AClickAnywhereOnTheBoxFocusesTheField) {
