@@ -67,7 +67,9 @@ void RunnerAnnotationFlow::selectionMade(const island::SelectionMessage &message
                                       .anchorTop = rect.y(),
                                       .anchorBottom = rect.y() + rect.h(),
                                       .selectionId = message.selectionId(),
+                                      .annotationId = std::nullopt,
                                       .colour = colour,
+                                      .underline = std::nullopt,
                                       .selectedText = message.text()});
 }
 
@@ -78,15 +80,17 @@ void RunnerAnnotationFlow::annotationClicked(const island::AnnotClickMessage &me
     if (!container)
         return;
     const auto &rect = message.rect();
-    tools_.showToolbar(ToolbarRequest{
-        .questionId = message.qid(),
-        .container = *container,
-        .anchorX = rect.x() + rect.w() / 2,
-        .anchorTop = rect.y(),
-        .anchorBottom = rect.y() + rect.h(),
-        .annotationId = message.annotId(),
-        .colour = optionalFromWire<HighlightColor>(message.current().color()),
-        .underline = optionalFromWire<UnderlineStyle>(message.current().underline())});
+    tools_.showToolbar(
+        ToolbarRequest{.questionId = message.qid(),
+                       .container = *container,
+                       .anchorX = rect.x() + rect.w() / 2,
+                       .anchorTop = rect.y(),
+                       .anchorBottom = rect.y() + rect.h(),
+                       .selectionId = std::nullopt,
+                       .annotationId = message.annotId(),
+                       .colour = optionalFromWire<HighlightColor>(message.current().color()),
+                       .underline = optionalFromWire<UnderlineStyle>(message.current().underline()),
+                       .selectedText = std::nullopt});
 }
 
 void RunnerAnnotationFlow::apply(std::string_view op, std::optional<HighlightColor> colour,

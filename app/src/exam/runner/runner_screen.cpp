@@ -187,6 +187,10 @@ void ExamRunnerScreen::setBattery(std::optional<BatteryStatus> battery) {
     rebuild();
 }
 
+FullscreenWarning *ExamRunnerScreen::fullscreenWarning() const {
+    return warning_.data();
+}
+
 bool ExamRunnerScreen::pageVisible() const {
     return engine_.phase() == ExamPhase::running && !saving_ && !savedOffline_;
 }
@@ -246,10 +250,11 @@ RunnerOverlayContext ExamRunnerScreen::overlayContext() {
                     self->toasts_->show(text, error ? ToastTone::error : ToastTone::success);
             },
         .selectionFor = [self](std::int64_t questionId) { return selectedText(self, questionId); },
+        // A closing overlay held the keyboard: the runner itself takes it.
         .focusRunner =
             [self] {
                 if (self)
-                    self->requestRunnerFocus();
+                    self->setFocus(Qt::OtherFocusReason);
             },
         .onCalculatorFocus =
             [self](bool inIsland) {
@@ -383,7 +388,6 @@ QCoro::Task<> ExamRunnerScreen::runStart() {
     rebuild();
     FullscreenWindowControls *window = options_.windowControls;
     if (window != nullptr && !window->fullScreen()) {
-        QPointer<FullscreenWindowControls> controls(window);
         auto entering = window->setFullScreen(true);
         const auto entered = co_await awaitOutcome(std::move(entering));
         if (!self || disposed_)
@@ -563,7 +567,8 @@ void ExamRunnerScreen::onCalculatorKey(const std::string &name) {
     calculatorFocused_ = false;
     if (overlays_)
         overlays_->releaseCalculatorFocus();
-    requestRunnerFocus();
+    // The keyboard was in the calculator's page, inside its panel.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void ExamRunnerScreen::keyPressEvent(QKeyEvent *event) {
@@ -589,6 +594,21 @@ void ExamRunnerScreen::keyPressEvent(QKeyEvent *event) {
 // --- Pointer and focus ----------------------------------------------------------------------
 
 bool ExamRunnerScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !disposed_ &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // The more menu, the help and the directions close themselves on
+        // Escape; the runner's order (the toolbar first) comes before that.
+        const auto *widget = static_cast<QWidget *>(watched);
+        const auto within = [widget](const QWidget *box) {
+            return box != nullptr && liesWithin(widget, box);
+        };
+        if (within(morePanel_.data()) ||
+            (overlays_ && (within(overlays_->overlay(RunnerOverlaySlot::help)) ||
+                           within(overlays_->overlay(RunnerOverlaySlot::directions))))) {
+            closeTopmostTool(*tools_);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         auto *press = static_cast<QMouseEvent *>(event);
@@ -903,10 +923,15 @@ void ExamRunnerScreen::rebuildOverlays() {
 void ExamRunnerScreen::rebuildWarning() {
     if (!guard_->warningShown()) {
         if (warning_) {
+            // The card held the keyboard; it comes back to the runner.
+            const bool hadFocus = warning_->isAncestorOf(QApplication::focusWidget());
             warning_->hide();
             warning_->deleteLater();
             warning_ = nullptr;
-            requestRunnerFocus();
+            if (hadFocus)
+                setFocus(Qt::OtherFocusReason);
+            else
+                requestRunnerFocus();
         }
         return;
     }

@@ -134,7 +134,7 @@ public:
     RunnerOverlays *overlays() const { return overlays_.get(); }
     RunnerAnnotationFlow &annotations() const { return *annotations_; }
     FullscreenGuard &fullscreenGuard() const { return *guard_; }
-    FullscreenWarning *fullscreenWarning() const { return warning_; }
+    FullscreenWarning *fullscreenWarning() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

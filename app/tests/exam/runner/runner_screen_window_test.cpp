@@ -3,18 +3,23 @@
 // leaves it, counting down to save and exit on fake time.
 #include "app_look.h"
 #include "core/async/completion.h"
+#include "event_loop.h"
 #include "exam/runner/fullscreen_guard.h"
 #include "exam/runner/fullscreen_guard_window.h"
 #include "exam/runner/fullscreen_warning.h"
 #include "exam/runner/fullscreen_warning_button.h"
+#include "exam/runner/more_menu_panel.h"
+#include "exam/runner/question_navigator.h"
 #include "exam/runner/runner_screen.h"
 #include "exam/runner/runner_tools.h"
+#include "fake_time.h"
 #include "island/fake_island_host.h"
 #include "runner_session_double.h"
 #include "test_output.h"
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace quorlan::sitting {

@@ -5,8 +5,11 @@
 // the report dialog asks the page for the selected text; the calculator's
 // island and the width the page keeps free for it.
 #include "app_look.h"
+#include "event_loop.h"
+#include "exam/runner/more_menu_button.h"
 #include "exam/runner/more_menu_panel.h"
 #include "exam/runner/more_menu_row.h"
+#include "exam/runner/question_navigator.h"
 #include "exam/runner/runner_annotation_flow.h"
 #include "exam/runner/runner_screen.h"
 #include "exam/runner/runner_tools.h"
@@ -15,12 +18,14 @@
 #include "exam/tools/directions_overlay.h"
 #include "exam/tools/report_dialog.h"
 #include "exam/tools/tool_overlays.h"
+#include "fake_time.h"
 #include "island/fake_island_host.h"
 #include "runner_session_double.h"
 #include "test_output.h"
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace quorlan::sitting {
 namespace {
