@@ -339,6 +339,9 @@ void ExamRunnerScreen::openReport() {
     if (disposed_ || engine_.questions().empty())
         return;
     tools_->dismissToolbar();
+    // The menu that offers the entry goes first, so the dialog's backdrop
+    // shows the page without it.
+    tools_->closeMore();
     tools_->openReport(engine_.currentQuestion().id, static_cast<int>(engine_.currentIndex() + 1));
 }
 

@@ -81,7 +81,7 @@ void savePicture(QWidget &screen, const char *name) {
 
 island::SelectionMessage selectionOf(std::int64_t qid, const std::string &text) {
     return island::SelectionMessage("sel-1", qid, "passage", 3, 9, text,
-                                    island::IslandRect(100, 40, 80, 20));
+                                    island::IslandRect(400, 200, 120, 20));
 }
 
 class ToolOverlaysTest : public ::testing::Test {
@@ -101,6 +101,9 @@ protected:
 
     void TearDown() override {
         runner.reset();
+        // The calculator island's open and dispose wait for turns of the
+        // scheduler.
+        advance(1s);
         session.dispose();
     }
 
@@ -257,7 +260,7 @@ TEST_F(ToolOverlaysTest, ASelectionHighlightsAndItsToolbarSendsChoicesToThePageA
     ASSERT_NE(toolbar, nullptr);
     const QPointF origin = QPointF(find("runner.island")->mapTo(runner.get(), QPoint(0, 0)));
     EXPECT_EQ(toolbar->anchor(),
-              (ToolbarAnchor{origin.x() + 140, origin.y() + 40, origin.y() + 60}));
+              (ToolbarAnchor{origin.x() + 460, origin.y() + 200, origin.y() + 220}));
     EXPECT_EQ(toolbar->colour(), HighlightColor::yellow);
     savePicture(*runner, "overlays_toolbar");
 
