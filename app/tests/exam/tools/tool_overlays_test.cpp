@@ -187,6 +187,17 @@ TEST_F(ToolOverlaysTest, HeaderButtonsOpenThePanelsAndEscapeClosesOnlyTheTransie
     ASSERT_NE(overlay(RunnerOverlaySlot::calculator), nullptr);
     EXPECT_EQ(calculatorHosts, 1);
     advance(1s);
+    // A press on the calculator's page hands it the keyboard; the page's
+    // Escape gives it back to the runner.
+    QWidget *calculatorPage = runner->overlays()->calculatorIsland();
+    ASSERT_NE(calculatorPage, nullptr);
+    EXPECT_TRUE(runner->overlays()->calculatorReady());
+    click(calculatorPage);
+    EXPECT_TRUE(runner->calculatorFocused());
+    EXPECT_FALSE(runner->contentFocused());
+    runner->onCalculatorKey("Escape");
+    EXPECT_FALSE(runner->calculatorFocused());
+    EXPECT_TRUE(runner->hasFocus());
     click(find("header.reference"));
     ASSERT_NE(overlay(RunnerOverlaySlot::reference), nullptr);
     runner->tools().toggleNotes();
