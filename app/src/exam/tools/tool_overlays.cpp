@@ -9,8 +9,8 @@
 #include "exam/tools/desmos_panel.h"
 #include "exam/tools/notes_panel.h"
 #include "exam/tools/reference_sheet.h"
-#include "exam/tools/scientific_calculator.h"
 #include "exam/tools/report_dialog.h"
+#include "exam/tools/scientific_calculator.h"
 #include "exam/tools/shortcuts_help.h"
 
 #include <QEvent>
