@@ -29,7 +29,8 @@ QCoro::Task<> takeAndPrint(LaunchLinks &launchLinks, bool print) {
 ProgramChannels::ProgramChannels(qn::Engine &engine)
     : QObject(engine.view())
     , launchLinks_(engine.appMessenger())
-    , powerEvents_(engine.appMessenger()) {}
+    , powerEvents_(engine.appMessenger())
+    , window_(engine.appMessenger()) {}
 
 ProgramChannels *ProgramChannels::start(qn::Engine &engine) {
     auto *channels = new ProgramChannels(engine);

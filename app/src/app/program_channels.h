@@ -2,6 +2,7 @@
 
 #include "channels/launch_links.h"
 #include "channels/power_events.h"
+#include "channels/window_channel.h"
 
 #include <QObject>
 
@@ -11,14 +12,14 @@ class Engine;
 
 namespace quorlan {
 
-// The application's ends of the program's launch and power channels, made
-// at entry and kept for the run. The links the program queued are taken
-// once (takePendingLinks, after the first screen is in place), without
-// waiting for them; the first take also tells the program the application
-// is ready. In the
-// toolkit's test mode every link and activation is written to standard
-// output ("launch link: <link>", "activation"), so a test can follow a link
-// from a second start to the application.
+// The application's ends of the program's launch, power and window
+// channels, made at entry and kept for the run. The links the program queued
+// are taken once (takePendingLinks, after the first screen is in place),
+// without waiting for them; the first take also tells the program the
+// application is ready. In the toolkit's test mode every link and
+// activation is written to standard output ("launch link: <link>",
+// "activation"), so a test can follow a link from a second start to the
+// application.
 class ProgramChannels : public QObject {
     Q_OBJECT
 
@@ -31,12 +32,14 @@ public:
 
     LaunchLinks &launchLinks() { return launchLinks_; }
     PowerEvents &powerEvents() { return powerEvents_; }
+    WindowChannel &window() { return window_; }
 
 private:
     explicit ProgramChannels(qn::Engine &engine);
 
     LaunchLinks launchLinks_;
     PowerEvents powerEvents_;
+    WindowChannel window_;
     bool pendingTaken_ = false;
 };
 

@@ -27,6 +27,7 @@ struct ExamHeaderStyle {
     int toolIconBox = 20;
     int calculatorGlyph = 20;
     int highlighterGlyph = 18;
+    int moreGlyph = 20;
     RunnerTextStyle referenceMark = runnerText(16, {.height = 1.25, .italic = true, .weight = 700});
     double toolGap = 4; // between icon and label
 

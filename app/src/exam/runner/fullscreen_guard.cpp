@@ -1,7 +1,6 @@
 #include "exam/runner/fullscreen_guard.h"
 
 #include "core/clock/timer_scheduler.h"
-#include "core/diagnostics/event_log.h"
 #include "exam/runner/fullscreen_guard_window.h"
 #include "exam/runner/runner_tools.h"
 
@@ -17,13 +16,13 @@ bool fullscreenGuardRequired(bool hasWindowControls, const FullscreenGuardInputs
 }
 
 FullscreenGuard::FullscreenGuard(TimerScheduler &timers, RunnerTools &tools,
-                                 FullscreenWindowControls *controls, EventLog *log, Hooks hooks,
+                                 FullscreenWindowControls *controls, Log log, Hooks hooks,
                                  QObject *parent)
     : QObject(parent)
     , timers_(timers)
     , tools_(tools)
     , controls_(controls)
-    , log_(log)
+    , log_(std::move(log))
     , hooks_(std::move(hooks)) {
     if (controls)
         connect(controls, &FullscreenWindowControls::fullScreenChanged, this,
@@ -113,7 +112,8 @@ QCoro::Task<void> FullscreenGuard::returnToFullScreen() {
         co_return;
     returning_ = false;
     if (!refusal.empty() && log_)
-        log_->add("window", "return to full screen refused: " + refusal);
+        log_(QStringLiteral("window"),
+             QStringLiteral("return to full screen refused: ") + QString::fromStdString(refusal));
     // The full-screen value's own change re-evaluates the guard.
 }
 

@@ -5,14 +5,14 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace quorlan {
-class EventLog;
 class TimerScheduler;
-} // namespace quorlan
+}
 
 namespace quorlan::sitting {
 
@@ -51,6 +51,9 @@ public:
     static constexpr std::chrono::seconds kTick{1};
     static constexpr int kCountdownSeconds = 10;
 
+    // Diagnostic lines: category, message.
+    using Log = std::function<void(const QString &category, const QString &message)>;
+
     struct Hooks {
         // The runner's current state, read at every evaluation and timer.
         std::function<FullscreenGuardInputs()> inputs;
@@ -60,11 +63,11 @@ public:
         std::function<void()> saveAndExit;
     };
 
-    // `controls` may be null (no lockdown); it, the tools, the timers and the
-    // log (may be null) must outlive the guard or be disposed with it. The
+    // `controls` may be null (no lockdown); it, the tools and the timers
+    // must outlive the guard or be disposed with it; `log` may be empty. The
     // guard evaluates itself on every change of the full-screen value.
     FullscreenGuard(TimerScheduler &timers, RunnerTools &tools, FullscreenWindowControls *controls,
-                    EventLog *log, Hooks hooks, QObject *parent = nullptr);
+                    Log log, Hooks hooks, QObject *parent = nullptr);
     ~FullscreenGuard() override;
 
     bool warningShown() const { return warningShown_; }
@@ -97,7 +100,7 @@ private:
     TimerScheduler &timers_;
     RunnerTools &tools_;
     QPointer<FullscreenWindowControls> controls_;
-    EventLog *log_;
+    Log log_;
     Hooks hooks_;
     TimerHandle grace_;
     TimerHandle countdown_;

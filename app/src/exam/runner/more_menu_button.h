@@ -1,21 +1,17 @@
 #pragma once
 
-#include "exam/runner/runner_style_pressable.h"
+#include "exam/runner/exam_header_tool_button.h"
 
 namespace quorlan::sitting {
 
-// The header's "More" button: a tool button (glyph over a 12 px label),
+// The header's "More" button: a header tool button (glyph over its label),
 // never active; the menu panel anchors itself to it. Key "header.more".
-class MoreMenuButton : public RunnerPressable {
+class MoreMenuButton : public ToolButton {
     Q_OBJECT
 
 public:
-    explicit MoreMenuButton(TapHandler onTap, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintContent(QPainter &painter, const PressState &state) override;
+    explicit MoreMenuButton(TapHandler onTap, QWidget *parent = nullptr,
+                            const ExamHeaderStyle &style = ExamHeaderStyle::standard());
 };
 
 } // namespace quorlan::sitting

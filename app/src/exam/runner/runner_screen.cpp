@@ -7,11 +7,15 @@
 #include "exam/runner/check_your_work.h"
 #include "exam/runner/exam_header.h"
 #include "exam/runner/exam_header_banner.h"
+#include "exam/runner/fullscreen_guard.h"
+#include "exam/runner/fullscreen_guard_window.h"
+#include "exam/runner/fullscreen_warning.h"
 #include "exam/runner/more_menu_button.h"
 #include "exam/runner/more_menu_items.h"
 #include "exam/runner/more_menu_panel.h"
 #include "exam/runner/question_navigator.h"
 #include "exam/runner/question_navigator_cell.h"
+#include "exam/runner/runner_annotation_flow.h"
 #include "exam/runner/runner_focus.h"
 #include "exam/runner/runner_footer.h"
 #include "exam/runner/runner_screen_style.h"
@@ -40,32 +44,55 @@ ExamRunnerScreen::ExamRunnerScreen(ExamSession &engine, island::IslandHost &cont
     : QWidget(parent)
     , engine_(engine)
     , content_(contentHost)
+    , timers_(timers)
     , options_(std::move(options))
     , tools_(new RunnerTools(timers, this))
     , toasts_(new RunnerToasts(timers, this))
-    , feed_(new RunnerToastFeed(engine, *toasts_, this)) {
+    , feed_(new RunnerToastFeed(engine, *toasts_, this))
+    , guard_(nullptr) {
     setObjectName(QStringLiteral("runner"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(runnerScreenStyle().font());
 
+    annotations_ = std::make_unique<RunnerAnnotationFlow>(
+        engine_, *tools_,
+        [this](std::string_view op, std::optional<std::string> selectionId,
+               std::optional<std::string> annotationId, std::optional<HighlightColor> colour,
+               std::optional<UnderlineStyle> underline) {
+            if (link_)
+                link_->applyAnnotation(op, std::move(selectionId), std::move(annotationId), colour,
+                                       underline);
+        });
     if (options_.makeLink) {
         QPointer<ExamRunnerScreen> self(this);
-        link_ = options_.makeLink(RunnerIslandHooks{.onKey =
-                                                        [self](const QString &name) {
-                                                            if (self)
-                                                                self->onIslandKey(name);
-                                                        },
-                                                    .onFocus =
-                                                        [self](bool inIsland) {
-                                                            if (self)
-                                                                self->contentFocused_ = inIsland;
-                                                        },
-                                                    .onSelectionCleared =
-                                                        [self] {
-                                                            if (self)
-                                                                self->tools_->dismissToolbar();
-                                                        }});
+        link_ = options_.makeLink(RunnerIslandHooks{
+            .onKey =
+                [self](const QString &name) {
+                    if (self)
+                        self->onIslandKey(name);
+                },
+            .onFocus =
+                [self](bool inIsland) {
+                    if (self)
+                        self->contentFocused_ = inIsland;
+                },
+            .onSelectionCleared =
+                [self] {
+                    if (self)
+                        self->tools_->dismissToolbar();
+                },
+            .onSelection =
+                [self](const island::SelectionMessage &message) {
+                    if (self && !self->disposed_)
+                        self->annotations_->selectionMade(message);
+                },
+            .onAnnotationClick =
+                [self](const island::AnnotClickMessage &message) {
+                    if (self && !self->disposed_)
+                        self->annotations_->annotationClicked(message);
+                },
+            .calculatorReserve = [self] { return self ? self->calculatorReserve() : 0.0; }});
     }
     moduleKey_ = workOutModuleKey();
 
@@ -76,19 +103,19 @@ ExamRunnerScreen::ExamRunnerScreen(ExamSession &engine, island::IslandHost &cont
     auto *column = new QVBoxLayout(page_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *topChrome = new QWidget(page_);
-    topChrome->setObjectName(QStringLiteral("runner.topChrome"));
-    auto *top = new QVBoxLayout(topChrome);
+    topChrome_ = new QWidget(page_);
+    topChrome_->setObjectName(QStringLiteral("runner.topChrome"));
+    auto *top = new QVBoxLayout(topChrome_);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     moreButton_ = new MoreMenuButton([this] { tools_->toggleMore(); });
     moreButton_->setObjectName(QStringLiteral("runner.moreButton"));
-    header_ = new ExamHeader(ExamHeader::Inputs{}, moreButton_, topChrome);
+    header_ = new ExamHeader(ExamHeader::Inputs{}, moreButton_, topChrome_);
     top->addWidget(header_);
-    top->addWidget(new ZuvColorRule(topChrome));
-    lowBattery_ = new LowBatteryBanner(topChrome);
+    top->addWidget(new ZuvColorRule(topChrome_));
+    lowBattery_ = new LowBatteryBanner(topChrome_);
     top->addWidget(lowBattery_);
-    column->addWidget(topChrome);
+    column->addWidget(topChrome_);
     islandBox_ = new QWidget(page_);
     islandBox_->setObjectName(QStringLiteral("runner.island"));
     auto *islandLayout = new QVBoxLayout(islandBox_);
@@ -104,10 +131,35 @@ ExamRunnerScreen::ExamRunnerScreen(ExamSession &engine, island::IslandHost &cont
         blocking_ = options_.blockingScreen;
         blocking_->setParent(this);
     }
+    if (options_.makeOverlays)
+        overlays_ = options_.makeOverlays(overlayContext());
+
+    guard_ = new FullscreenGuard(
+        timers, *tools_, options_.windowControls,
+        [this](const QString &category, const QString &message) { logLine(category, message); },
+        FullscreenGuard::Hooks{.inputs =
+                                   [this] {
+                                       return FullscreenGuardInputs{
+                                           .practiceRunning =
+                                               engine_.kind() == ExamKind::pastpaper &&
+                                               engine_.phase() == ExamPhase::running,
+                                           .hasQuestions = !engine_.questions().empty(),
+                                           .savingAndExiting = saving_,
+                                           .savedOffline = savedOffline_.has_value(),
+                                           .updateRequired = options_.updateRequired,
+                                           .blockingScreen = !blocking_.isNull()};
+                                   },
+                               .releaseIslandKeyboard = [this] { releaseIslands(); },
+                               .saveAndExit = [this] { saveAndExit(); }},
+        this);
+    connect(guard_, &FullscreenGuard::changed, this, &ExamRunnerScreen::rebuild);
+    if (options_.windowControls != nullptr)
+        connect(options_.windowControls, &FullscreenWindowControls::fullScreenChanged, this,
+                &ExamRunnerScreen::rebuild);
 
     connect(&engine_, &ExamSession::changed, this, &ExamRunnerScreen::onSession);
     connect(&engine_.offscreen(), &ValueNotifierBase::changed, this, &ExamRunnerScreen::onSession);
-    connect(tools_, &RunnerTools::changed, this, &ExamRunnerScreen::rebuild);
+    connect(tools_, &RunnerTools::changed, this, &ExamRunnerScreen::onTools);
     qApp->installEventFilter(this);
 
     if (content_.state() == island::IslandHostState::idle)
@@ -115,11 +167,15 @@ ExamRunnerScreen::ExamRunnerScreen(ExamSession &engine, island::IslandHost &cont
     feed_->checkRemaining();
     rebuild();
     QMetaObject::invokeMethod(this, &ExamRunnerScreen::checkEnd, Qt::QueuedConnection);
+    evaluateGuard();
 }
 
 ExamRunnerScreen::~ExamRunnerScreen() {
     disposed_ = true;
     qApp->removeEventFilter(this);
+    guard_->dispose();
+    if (overlays_)
+        overlays_->dispose();
     tools_->dispose();
     toasts_->dispose();
     // The host belongs to the sitting: only the link goes.
@@ -131,6 +187,10 @@ void ExamRunnerScreen::setBattery(std::optional<BatteryStatus> battery) {
     rebuild();
 }
 
+FullscreenWarning *ExamRunnerScreen::fullscreenWarning() const {
+    return warning_.data();
+}
+
 bool ExamRunnerScreen::pageVisible() const {
     return engine_.phase() == ExamPhase::running && !saving_ && !savedOffline_;
 }
@@ -139,6 +199,73 @@ std::optional<std::int64_t> ExamRunnerScreen::workOutModuleKey() const {
     if (engine_.questions().empty())
         return std::nullopt;
     return engine_.currentModuleId().value_or(0);
+}
+
+double ExamRunnerScreen::calculatorReserve() const {
+    if (engine_.questions().empty() || !engine_.hasCalculator() || !tools_->calculatorOpen() ||
+        engine_.currentQuestion().isMathInput)
+        return 0;
+    return tools_->calculatorEnlarged() ? 760 : 500;
+}
+
+QPointF ExamRunnerScreen::islandOrigin() const {
+    // Before the first layout the boxes have no place yet.
+    if (!islandBox_->isVisible() || !testAttribute(Qt::WA_WState_Created))
+        return {0, 0};
+    return QPointF(islandBox_->mapTo(this, QPoint(0, 0)));
+}
+
+// A plain function: its arguments live in the coroutine, so a caller that
+// goes away while the page answers leaves nothing dangling.
+QCoro::Task<std::optional<QString>> ExamRunnerScreen::selectedText(QPointer<ExamRunnerScreen> self,
+                                                                   std::int64_t questionId) {
+    if (!self || !self->link_)
+        co_return std::nullopt;
+    auto asking = self->link_->requestSelection();
+    const IslandSelection selection = co_await std::move(asking);
+    if (selection.qid != questionId || !selection.text)
+        co_return std::nullopt;
+    co_return QString::fromStdString(*selection.text);
+}
+
+RunnerOverlayContext ExamRunnerScreen::overlayContext() {
+    QPointer<ExamRunnerScreen> self(this);
+    return RunnerOverlayContext{
+        .engine = engine_,
+        .tools = *tools_,
+        .timers = timers_,
+        .area = *this,
+        .annotations = *annotations_,
+        .hostFactory = options_.islandHostFactory,
+        .log =
+            [self](const QString &category, const QString &message) {
+                if (self)
+                    self->logLine(category, message);
+            },
+        .islandOrigin = [self] { return self ? self->islandOrigin() : QPointF(); },
+        .directionsTop = [self] { return self ? self->directionsTop_ : 84.0; },
+        .toast =
+            [self](const QString &text, bool error) {
+                if (self)
+                    self->toasts_->show(text, error ? ToastTone::error : ToastTone::success);
+            },
+        .selectionFor = [self](std::int64_t questionId) { return selectedText(self, questionId); },
+        // A closing overlay held the keyboard: the runner itself takes it.
+        .focusRunner =
+            [self] {
+                if (self)
+                    self->setFocus(Qt::OtherFocusReason);
+            },
+        .onCalculatorFocus =
+            [self](bool inIsland) {
+                if (self)
+                    self->calculatorFocused_ = inIsland;
+            },
+        .onCalculatorKey =
+            [self](const std::string &name) {
+                if (self)
+                    self->onCalculatorKey(name);
+            }};
 }
 
 void ExamRunnerScreen::logLine(const QString &category, const QString &message) const {
@@ -170,11 +297,52 @@ void ExamRunnerScreen::onSession() {
     }
     if (!engine_.hasCalculator() && tools_->calculatorOpen())
         tools_->closeCalculator();
+    evaluateGuard();
     if (engine_.phase() != ExamPhase::running && (tools_->moreOpen() || tools_->navigatorOpen() ||
                                                   tools_->directionsOpen() || tools_->toolbar()))
         tools_->closeTransient();
     checkEnd();
     rebuild();
+}
+
+void ExamRunnerScreen::onTools() {
+    if (disposed_)
+        return;
+    if (tools_->calculatorOpen() && !engine_.hasCalculator()) {
+        // Closing tells the listeners again, which comes back here.
+        tools_->closeCalculator();
+        return;
+    }
+    if (!tools_->calculatorOpen() && calculatorFocused_) {
+        calculatorFocused_ = false;
+        if (overlays_)
+            overlays_->releaseCalculatorFocus();
+    }
+    rebuild();
+}
+
+void ExamRunnerScreen::evaluateGuard() {
+    if (!disposed_)
+        guard_->evaluate();
+}
+
+void ExamRunnerScreen::toggleDirections() {
+    if (disposed_)
+        return;
+    // Each opening measures the header again: a banner makes it taller.
+    if (!tools_->directionsOpen() && topChrome_->isVisible())
+        directionsTop_ = topChrome_->mapTo(this, QPoint(0, topChrome_->height())).y();
+    tools_->toggleDirections();
+}
+
+void ExamRunnerScreen::openReport() {
+    if (disposed_ || engine_.questions().empty())
+        return;
+    tools_->dismissToolbar();
+    // The menu that offers the entry goes first, so the dialog's backdrop
+    // shows the page without it.
+    tools_->closeMore();
+    tools_->openReport(engine_.currentQuestion().id, static_cast<int>(engine_.currentIndex() + 1));
 }
 
 void ExamRunnerScreen::checkEnd() {
@@ -221,6 +389,22 @@ QCoro::Task<> ExamRunnerScreen::runStart() {
     QPointer<ExamRunnerScreen> self(this);
     starting_ = true;
     rebuild();
+    FullscreenWindowControls *window = options_.windowControls;
+    if (window != nullptr && !window->fullScreen()) {
+        auto entering = window->setFullScreen(true);
+        const auto entered = co_await awaitOutcome(std::move(entering));
+        if (!self || disposed_)
+            co_return;
+        if (entered.failure()) {
+            // The sitting has been told already and shows its own page.
+            logLine(QStringLiteral("window"),
+                    QStringLiteral("full screen refused: ") +
+                        QString::fromStdString(describeFailure(entered.failure())));
+            starting_ = false;
+            rebuild();
+            co_return;
+        }
+    }
     auto starting = engine_.start();
     const auto started = co_await awaitOutcome(std::move(starting));
     if (!self || disposed_)
@@ -264,11 +448,13 @@ QCoro::Task<> ExamRunnerScreen::runSaveAndExit() {
     tools_->closeTransient();
     saving_ = true;
     rebuild();
+    evaluateGuard();
     auto leaving = engine_.saveAndExit();
     auto left = co_await awaitOutcome(std::move(leaving));
     if (!self || disposed_)
         co_return;
     saving_ = false;
+    evaluateGuard();
     if (left.failure()) {
         // The saving screen never stays up for good: the student is back on
         // the module, told so, and may try again. An engine that ended the
@@ -301,7 +487,7 @@ bool ExamRunnerScreen::shortcutsAllowed() const {
     const auto &offscreen = engine_.offscreen().value();
     if (offscreen && offscreen->countdown)
         return false;
-    if (tools_->reportOpen() || options_.updateRequired || blocking_)
+    if (tools_->reportOpen() || options_.updateRequired || blocking_ || guard_->warningShown())
         return false;
     return !saving_ && !savedOffline_;
 }
@@ -378,6 +564,16 @@ void ExamRunnerScreen::onIslandKey(const QString &name) {
         runShortcut(*shortcut);
 }
 
+void ExamRunnerScreen::onCalculatorKey(const std::string &name) {
+    if (disposed_ || name != "Escape")
+        return;
+    calculatorFocused_ = false;
+    if (overlays_)
+        overlays_->releaseCalculatorFocus();
+    // The keyboard was in the calculator's page, inside its panel.
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ExamRunnerScreen::keyPressEvent(QKeyEvent *event) {
     // Keys typed in the page reach the island, which reports them itself.
     if (contentFocused_) {
@@ -401,6 +597,21 @@ void ExamRunnerScreen::keyPressEvent(QKeyEvent *event) {
 // --- Pointer and focus ----------------------------------------------------------------------
 
 bool ExamRunnerScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !disposed_ &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // The more menu, the help and the directions close themselves on
+        // Escape; the runner's order (the toolbar first) comes before that.
+        const auto *widget = static_cast<QWidget *>(watched);
+        const auto within = [widget](const QWidget *box) {
+            return box != nullptr && liesWithin(widget, box);
+        };
+        if (within(morePanel_.data()) ||
+            (overlays_ && (within(overlays_->overlay(RunnerOverlaySlot::help)) ||
+                           within(overlays_->overlay(RunnerOverlaySlot::directions))))) {
+            closeTopmostTool(*tools_);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         auto *press = static_cast<QMouseEvent *>(event);
@@ -418,7 +629,7 @@ bool ExamRunnerScreen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ExamRunnerScreen::onPointerDown(const QPoint &globalPos, QWidget *hit) {
-    if (disposed_)
+    if (disposed_ || guard_->warningShown())
         return;
     const auto inside = [&globalPos](const QWidget *box, QRect rect) {
         return box != nullptr && box->isVisible() && rect.contains(box->mapFromGlobal(globalPos));
@@ -428,13 +639,34 @@ void ExamRunnerScreen::onPointerDown(const QPoint &globalPos, QWidget *hit) {
         tools_->closeMore();
 
     const bool onContent = liesWithin(hit, islandBox_) && engine_.phase() == ExamPhase::running;
-    if (tools_->toolbar() && !onContent)
-        tools_->dismissToolbar();
+    QWidget *calculator = overlays_ ? overlays_->calculatorIsland() : nullptr;
+    const bool onCalculator = !onContent && calculator != nullptr && liesWithin(hit, calculator) &&
+                              overlays_->calculatorReady();
+    if (tools_->toolbar() && !onContent) {
+        QWidget *toolbar = overlays_ ? overlays_->overlay(RunnerOverlaySlot::toolbar) : nullptr;
+        const auto *card =
+            toolbar ? toolbar->findChild<QWidget *>(QStringLiteral("toolbar")) : nullptr;
+        if (!(card && inside(card, card->rect())))
+            tools_->dismissToolbar();
+    }
     if (onContent) {
         if (!tools_->reportOpen())
             requestRunnerFocus();
+        if (calculatorFocused_ && overlays_)
+            overlays_->releaseCalculatorFocus();
+        calculatorFocused_ = false;
         contentFocused_ = true;
         startDetached(content_.focus(), [](std::exception_ptr) {});
+        return;
+    }
+    if (onCalculator) {
+        if (!tools_->reportOpen())
+            requestRunnerFocus();
+        if (contentFocused_)
+            startDetached(content_.releaseFocus(), [](std::exception_ptr) {});
+        contentFocused_ = false;
+        calculatorFocused_ = true;
+        overlays_->focusCalculator();
         return;
     }
     if (tools_->reportOpen())
@@ -445,6 +677,11 @@ void ExamRunnerScreen::onPointerDown(const QPoint &globalPos, QWidget *hit) {
 }
 
 void ExamRunnerScreen::releaseIslands() {
+    if (calculatorFocused_) {
+        calculatorFocused_ = false;
+        if (overlays_)
+            overlays_->releaseCalculatorFocus();
+    }
     if (!contentFocused_)
         return;
     contentFocused_ = false;
@@ -482,7 +719,7 @@ void ExamRunnerScreen::rebuild() {
     header_->setInputs(
         {.title = QString::fromStdString(engine_.title()),
          .directionsOpen = tools_->directionsOpen(),
-         .onDirections = [this] { tools_->toggleDirections(); },
+         .onDirections = [this] { toggleDirections(); },
          .timer = {.remaining = &engine_.remainingTime(),
                    .hidden = tools_->timerHidden(),
                    .onToggleHidden = [this] { tools_->toggleTimerHidden(); },
@@ -522,6 +759,7 @@ void ExamRunnerScreen::rebuild() {
     page_->setVisible(visible);
     rebuildStatus();
     rebuildOverlays();
+    rebuildWarning();
     toastLayer_->setShowBanner(engine_.phase() == ExamPhase::running ||
                                engine_.phase() == ExamPhase::review);
     placeLayers();
@@ -629,6 +867,8 @@ void ExamRunnerScreen::rebuildStatus() {
 
 void ExamRunnerScreen::rebuildOverlays() {
     const bool visible = pageVisible();
+    if (overlays_)
+        overlays_->update(visible);
     if (visible && tools_->navigatorOpen()) {
         QuestionNavigator::Inputs inputs{
             .title = QString::fromStdString(engine_.title()),
@@ -663,13 +903,7 @@ void ExamRunnerScreen::rebuildOverlays() {
             std::optional<std::function<void()>> onSaveExit;
             if (engine_.kind() == ExamKind::pastpaper)
                 onSaveExit = [this] { saveAndExit(); };
-            MoreMenuActions actions{.openReport =
-                                        [this] {
-                                            if (!engine_.questions().empty())
-                                                tools_->openReport(
-                                                    engine_.currentQuestion().id,
-                                                    static_cast<int>(engine_.currentIndex() + 1));
-                                        },
+            MoreMenuActions actions{.openReport = [this] { openReport(); },
                                     .pauseOrResume = [this] { pauseOrResume(); }};
             morePanel_ = new MoreMenuPanel(
                 moreButton_, moreMenuItems(engine_, *tools_, actions),
@@ -689,6 +923,36 @@ void ExamRunnerScreen::rebuildOverlays() {
     }
 }
 
+void ExamRunnerScreen::rebuildWarning() {
+    if (!guard_->warningShown()) {
+        if (warning_) {
+            // The card held the keyboard; it comes back to the runner.
+            const bool hadFocus = warning_->isAncestorOf(QApplication::focusWidget());
+            warning_->hide();
+            warning_->deleteLater();
+            warning_ = nullptr;
+            if (hadFocus)
+                setFocus(Qt::OtherFocusReason);
+            else
+                requestRunnerFocus();
+        }
+        return;
+    }
+    if (warning_) {
+        warning_->setSecondsLeft(guard_->secondsLeft());
+        return;
+    }
+    QPointer<FullscreenGuard> guard(guard_);
+    warning_ = new FullscreenWarning(
+        [guard] {
+            if (guard)
+                startDetached(guard->returnToFullScreen(), [](std::exception_ptr) {});
+        },
+        guard_->secondsLeft(), this);
+    warning_->setGeometry(rect());
+    warning_->show();
+}
+
 void ExamRunnerScreen::placeLayers() {
     const QRect area = rect();
     page_->setGeometry(area);
@@ -696,14 +960,28 @@ void ExamRunnerScreen::placeLayers() {
         status_->setGeometry(area);
         status_->raise();
     }
+    const auto raiseOverlay = [this](RunnerOverlaySlot slot) {
+        if (QWidget *overlay = overlays_ ? overlays_->overlay(slot) : nullptr)
+            overlay->raise();
+    };
+    raiseOverlay(RunnerOverlaySlot::directions);
     if (navigator_) {
         navigator_->setGeometry(area);
         navigator_->raise();
     }
+    for (const auto slot :
+         {RunnerOverlaySlot::calculator, RunnerOverlaySlot::reference, RunnerOverlaySlot::notes,
+          RunnerOverlaySlot::help, RunnerOverlaySlot::toolbar})
+        raiseOverlay(slot);
     if (morePanel_)
         morePanel_->raise();
+    raiseOverlay(RunnerOverlaySlot::report);
     toastLayer_->setGeometry(area);
     toastLayer_->raise();
+    if (warning_) {
+        warning_->setGeometry(area);
+        warning_->raise();
+    }
     if (blocking_) {
         blocking_->setGeometry(area);
         blocking_->show();

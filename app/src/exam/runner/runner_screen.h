@@ -3,8 +3,10 @@
 #include "core/native_bridge/native_records.h"
 #include "exam/engine/session/save_and_exit_result.h"
 #include "exam/runner/runner_keys.h"
+#include "exam/runner/runner_overlays.h"
 #include "exam/runner/runner_screen_exit.h"
 #include "exam/runner/runner_screen_link.h"
+#include "island/island_host_factory.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -26,6 +28,8 @@ class IslandHost;
 namespace quorlan::sitting {
 
 class CheckYourWorkPage;
+class FullscreenGuard;
+class FullscreenWarning;
 class FullscreenWindowControls;
 class ExamFooter;
 class ExamHeader;
@@ -33,6 +37,7 @@ class LowBatteryBanner;
 class MoreMenuButton;
 class MoreMenuPanel;
 class QuestionNavigator;
+class RunnerAnnotationFlow;
 class RunnerToastFeed;
 class RunnerToastLayer;
 class RunnerToasts;
@@ -40,7 +45,8 @@ class RunnerTools;
 
 // The screen a student sits a module on: header and timer, the content
 // island, the footer, the navigator and more menu over them, the status
-// screens between modules, and the toasts on top. It holds no exam logic:
+// screens between modules, the tools' overlays, the toasts, and the
+// full-screen warning of a locked practice test on top. It holds no exam logic:
 // it shows the session it is given, forwards the student's actions to it and
 // tells its owner once when the sitting ends. The keyboard stays with the
 // runner (its own focus) unless a press on the content island hands it to
@@ -52,6 +58,12 @@ public:
     struct Options {
         // Makes the island link; none runs the runner without one.
         RunnerIslandLinkFactory makeLink{};
+        // Makes the tools' overlays (directions, calculator, reference,
+        // notes, shortcuts help, annotation toolbar, report dialog); none
+        // runs the runner with its navigator and more menu alone.
+        RunnerOverlaysFactory makeOverlays{};
+        // Makes island hosts; the runner uses it for the calculator only.
+        island::IslandHostMaker islandHostFactory{};
         // The practice sitting passes one, the midterm sitting none.
         std::function<void(const RunnerExit &)> onExit{};
         std::optional<BatteryStatus> battery{};
@@ -81,6 +93,13 @@ public:
     // The page is shown: the module runs and no save is in flight or done.
     bool pageVisible() const;
     bool contentFocused() const { return contentFocused_; }
+    bool calculatorFocused() const { return calculatorFocused_; }
+    bool starting() const { return starting_; }
+    // Where the directions hang from: the top chrome's bottom edge, measured
+    // on each opening.
+    double directionsTop() const { return directionsTop_; }
+    // The width the content page keeps free for the calculator panel.
+    double calculatorReserve() const;
     bool saving() const { return saving_; }
     bool exitReported() const { return exitReported_; }
     const std::optional<SaveAndExitResult> &savedOffline() const { return savedOffline_; }
@@ -95,6 +114,12 @@ public:
     bool runShortcut(RunnerShortcut shortcut);
     // A key name the content island reported.
     void onIslandKey(const QString &name);
+    // A key name the calculator island reported.
+    void onCalculatorKey(const std::string &name);
+    // The header's Directions button.
+    void toggleDirections();
+    // The more menu's report entry: the current question, when there is one.
+    void openReport();
 
     // What is on screen now, for the sittings and the tests.
     QWidget *page() const { return page_; }
@@ -106,6 +131,10 @@ public:
     QuestionNavigator *navigator() const { return navigator_; }
     MoreMenuPanel *moreMenu() const { return morePanel_; }
     RunnerToastLayer *toastLayer() const { return toastLayer_; }
+    RunnerOverlays *overlays() const { return overlays_.get(); }
+    RunnerAnnotationFlow &annotations() const { return *annotations_; }
+    FullscreenGuard &fullscreenGuard() const { return *guard_; }
+    FullscreenWarning *fullscreenWarning() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,9 +146,16 @@ protected:
 
 private:
     void onSession();
+    void onTools();
     void rebuild();
     void rebuildStatus();
     void rebuildOverlays();
+    void rebuildWarning();
+    void evaluateGuard();
+    RunnerOverlayContext overlayContext();
+    static QCoro::Task<std::optional<QString>> selectedText(QPointer<ExamRunnerScreen> self,
+                                                            std::int64_t questionId);
+    QPointF islandOrigin() const;
     void placeLayers();
     void checkEnd();
     void report(const RunnerExit &exit);
@@ -140,16 +176,20 @@ private:
 
     ExamSession &engine_;
     island::IslandHost &content_;
+    TimerScheduler &timers_;
     Options options_;
     RunnerTools *tools_;
     RunnerToasts *toasts_;
     RunnerToastFeed *feed_;
     std::unique_ptr<RunnerIslandLink> link_;
+    std::unique_ptr<RunnerAnnotationFlow> annotations_;
+    FullscreenGuard *guard_;
 
     QWidget *page_;
     ExamHeader *header_;
     MoreMenuButton *moreButton_;
     LowBatteryBanner *lowBattery_;
+    QWidget *topChrome_;
     QWidget *islandBox_;
     ExamFooter *footer_;
     QPointer<QWidget> status_;
@@ -158,7 +198,9 @@ private:
     QPointer<QuestionNavigator> navigator_;
     QPointer<MoreMenuPanel> morePanel_;
     RunnerToastLayer *toastLayer_;
+    QPointer<FullscreenWarning> warning_;
     QPointer<QWidget> blocking_;
+    std::unique_ptr<RunnerOverlays> overlays_;
 
     bool disposed_ = false;
     bool starting_ = false;
@@ -167,6 +209,8 @@ private:
     std::optional<SaveAndExitResult> savedOffline_;
     bool exitReported_ = false;
     bool contentFocused_ = false;
+    bool calculatorFocused_ = false;
+    double directionsTop_ = 84.0;
     std::optional<std::int64_t> moduleKey_;
     // One press reaches the filter once per widget it travels through.
     QPoint lastPressAt_;

@@ -6,29 +6,6 @@
 
 namespace quorlan::sitting {
 
-namespace {
-
-std::string trimmed(const std::string &text) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto first = std::find_if_not(text.begin(), text.end(), blank);
-    auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
-} // namespace
-
-std::string notesWithQuote(const std::string &notes, const std::string &selected) {
-    const std::string text = trimmed(selected);
-    if (text.empty())
-        return notes;
-    const std::string line = "> \"" + text + "\"\n";
-    if (notes.empty())
-        return line;
-    if (notes.back() == '\n')
-        return notes + line;
-    return notes + "\n" + line;
-}
-
 AnnotationToolbarEdits::AnnotationToolbarEdits(ExamSession &session, AnnotationTarget target,
                                                std::optional<std::string> selectedText,
                                                std::function<void()> openNotes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/annotation.h"
+#include "exam/runner/runner_annotation_flow.h"
 #include "exam/tools/annotation_toolbar.h"
 
 #include <cstdint>
@@ -22,10 +23,6 @@ struct AnnotationTarget {
     std::int64_t start = 0;
     std::int64_t end = 0;
 };
-
-// The notes with a quoted line for `selected` added: `> "text"` and a line
-// break, on a line of its own. Blank text leaves the notes as they are.
-std::string notesWithQuote(const std::string &notes, const std::string &selected);
 
 // Turns the toolbar's clicks into changes of the session: a colour makes
 // the range a highlight of that colour, a style makes it an underline of

@@ -67,7 +67,10 @@ class FullscreenGuardTest : public ::testing::Test {
 protected:
     explicit FullscreenGuardTest(bool withWindow = true) {
         guard_ = std::make_unique<FullscreenGuard>(
-            time_, tools_, withWindow ? &window_ : nullptr, &log_,
+            time_, tools_, withWindow ? &window_ : nullptr,
+            [this](const QString &category, const QString &message) {
+                log_.add(category.toStdString(), message.toStdString());
+            },
             FullscreenGuard::Hooks{.inputs = [this] { return inputs_; },
                                    .releaseIslandKeyboard = [this] { ++released_; },
                                    .saveAndExit =

@@ -25,6 +25,10 @@ public:
     double zoomValue = 1.0;
     int zoomCalls = 0;
     int highlighterCalls = 0;
+    std::string notes;
+    int starts = 0;
+    // Start as the test scripts it; the default when none is given.
+    std::function<QCoro::Task<>()> onStart;
 
     ExamKind kind() const override { return kindValue; }
     const std::string &studentName() const override { return name_; }
@@ -54,7 +58,7 @@ public:
     double split() const override { return 0.5; }
     bool highlighterOn() const override { return highlighter; }
     bool eliminatorOn() const override { return false; }
-    const std::string &notesText() const override { return name_; }
+    const std::string &notesText() const override { return notes; }
     const std::optional<Json> &desmosState() const override { return desmos_; }
 
     void setAnswer(std::int64_t, const std::string &) override { unused(); }
@@ -80,7 +84,10 @@ public:
         highlighter = !highlighter;
         emit changed();
     }
-    void setNotes(const std::string &) override { unused(); }
+    void setNotes(const std::string &text) override {
+        notes = text;
+        emit changed();
+    }
     void saveDesmosState(std::optional<Json>) override { unused(); }
     void next() override { unused(); }
     void back() override { unused(); }
@@ -91,6 +98,12 @@ public:
     }
     QCoro::Task<std::optional<MediaBlob>> mediaFor(std::string) override { unused(); }
     void dispose() override { closeFeeds(); }
+    QCoro::Task<> start() override {
+        ++starts;
+        if (onStart)
+            return onStart();
+        return ExamSession::start();
+    }
     // Save and exit as the test scripts it; the default when none is given.
     std::function<QCoro::Task<SaveAndExitResult>()> onSaveAndExit;
     QCoro::Task<SaveAndExitResult> saveAndExit() override {
