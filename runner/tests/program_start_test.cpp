@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,6 +23,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        // The island harness leaves its report here.
+        environment.insert(QStringLiteral("TEMP"), home.path());
         program->setProcessEnvironment(environment);
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program->start(QStringLiteral(QUORLAN_PROGRAM), arguments);
@@ -92,6 +95,10 @@ TEST_F(ProgramStartTest, ASecondStartHandsItsLinkToTheRunningProgram) {
     auto harness = start({QStringLiteral("--s1-harness"), QStringLiteral("quorlan:harness/3")});
     QByteArray harnessOutput;
     EXPECT_TRUE(waitForLine(*harness, harnessOutput, "first frame"));
+    // It is the harness, not the application, that came up: its report is
+    // written once its run on the test mode's island is done.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(home.filePath(QStringLiteral("quorlan-s1.json"))); }, 60000));
     closeAndExpectCleanExit(*harness);
 
     closeAndExpectCleanExit(*first);

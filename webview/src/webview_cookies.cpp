@@ -104,6 +104,7 @@ bool Webview::setCookie(const WebviewCookie &cookie) {
                            : cookie.sameSite == 2 ? QNetworkCookie::SameSite::Strict
                                                   : QNetworkCookie::SameSite::Lax);
     host_.profile().cookieStore()->setCookie(made);
+    host_.cookieList().set(made, QDateTime::currentDateTimeUtc());
     return true;
 }
 
@@ -112,11 +113,13 @@ bool Webview::deleteCookies(const std::string &name, const std::string &url) {
         return false;
     const QUrl address(toQString(url));
     const QByteArray wanted = QByteArray::fromStdString(name);
-    // Copied: the store may report removals while this runs.
+    // Copied: deleting changes the list.
     const std::vector<QNetworkCookie> cookies = host_.cookies();
     for (const QNetworkCookie &cookie : cookies) {
-        if (cookie.name() == wanted && (url.empty() || cookieMatches(cookie, address)))
+        if (cookie.name() == wanted && (url.empty() || cookieMatches(cookie, address))) {
             host_.profile().cookieStore()->deleteCookie(cookie);
+            host_.cookieList().remove(cookie);
+        }
     }
     return true;
 }
@@ -125,6 +128,7 @@ bool Webview::clearCookies() {
     if (!valid_)
         return false;
     host_.profile().cookieStore()->deleteAllCookies();
+    host_.cookieList().clear();
     return true;
 }
 

@@ -102,22 +102,17 @@ WebviewHost::WebviewHost(std::unique_ptr<QWebEngineProfile> profile,
     , interceptor_(&interceptor) {
     QWebEngineCookieStore *store = profile_->cookieStore();
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, profile_.get(),
-                     [this](const QNetworkCookie &cookie) {
-                         std::erase_if(cookies_, [&](const QNetworkCookie &kept) {
-                             return kept.hasSameIdentifier(cookie);
-                         });
-                         cookies_.push_back(cookie);
-                     });
+                     [this](const QNetworkCookie &cookie) { cookies_.added(cookie); });
     QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, profile_.get(),
-                     [this](const QNetworkCookie &cookie) {
-                         std::erase_if(cookies_, [&](const QNetworkCookie &kept) {
-                             return kept.hasSameIdentifier(cookie);
-                         });
-                     });
+                     [this](const QNetworkCookie &cookie) { cookies_.removed(cookie); });
     store->loadAllCookies();
 }
 
-WebviewHost::~WebviewHost() = default;
+WebviewHost::~WebviewHost() {
+    // The store still reports changes while the profile shuts down; the
+    // cookie list goes before the profile, so they must not reach it.
+    QObject::disconnect(profile_->cookieStore(), nullptr, profile_.get(), nullptr);
+}
 
 void WebviewHost::createWebview(const CreationCallback &callback) {
     auto view = std::make_unique<Webview>(*this);

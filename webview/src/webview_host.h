@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cookie_list.h"
 #include "webview_platform.h"
 
 #include <QNetworkCookie>
@@ -54,9 +55,10 @@ public:
     QWebEngineProfile &profile() const { return *profile_; }
     // Guards every request of the profile; views register with it.
     IslandProfileInterceptor &requestInterceptor() const { return *interceptor_; }
-    // The profile's cookies as the store last reported them; the store tells
-    // of changes a moment after they are made.
-    const std::vector<QNetworkCookie> &cookies() const { return cookies_; }
+    // The profile's cookies: what the plug-in set or deleted, as the store
+    // will hold it, corrected by what the store reports.
+    const std::vector<QNetworkCookie> &cookies() const { return cookies_.cookies(); }
+    CookieList &cookieList() { return cookies_; }
 
 private:
     WebviewHost(std::unique_ptr<QWebEngineProfile> profile, IslandProfileInterceptor &interceptor);
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<QWebEngineProfile> profile_;
     // Owned by the profile, so it lives exactly as long.
     IslandProfileInterceptor *interceptor_;
-    std::vector<QNetworkCookie> cookies_;
+    CookieList cookies_;
 };
 
 } // namespace quorlan::webview

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <optional>
 #include <qn/toolkit/engine.h>
 #include <qn/toolkit/event_channel.h>
@@ -240,10 +241,7 @@ TEST_F(WebviewChannelsTest, AViewLoadsTalksRunsScriptsIsCapturedHiddenAndDispose
     EXPECT_EQ(callView(view::kReload), MethodResponse::notImplemented());
 }
 
-// Off until mended: on a clean build this case now and then crashes inside
-// the browser, or its cookie never comes back from the store. Its rows are
-// kept so that the mend only has to switch it on again.
-TEST_F(WebviewChannelsTest, DISABLED_EveryMethodChecksItsArguments) {
+TEST_F(WebviewChannelsTest, EveryMethodChecksItsArguments) {
     const std::int64_t id = createView();
 
     // Before anybody listens, a size still reaches the view and its texture.
@@ -352,30 +350,20 @@ TEST_F(WebviewChannelsTest, DISABLED_EveryMethodChecksItsArguments) {
         EXPECT_EQ(callView(c.method, c.arguments), c.expected);
     }
 
-    // A cookie set is read back once the profile's store has taken it.
+    // A cookie set is read back at once, whatever the cache clear above is
+    // still doing to the profile's network side.
     EncodableMap kept = cookie;
     kept[EncodableValue(view::kCookieName)] = "kept";
     kept[EncodableValue(view::kCookieIsSecure)] = false;
     kept[EncodableValue(view::kCookieExpires)] = 4102444800.0;
     ASSERT_EQ(callView(view::kSetCookie, kept), MethodResponse::success());
-    MethodResponse cookies = MethodResponse::notImplemented();
-    // A fresh profile's store can drop a cookie set while it still loads;
-    // setting the same cookie again is harmless, so the wait sets it anew.
-    const bool read = QTest::qWaitFor(
-        [&] {
-            EXPECT_EQ(callView(view::kSetCookie, kept), MethodResponse::success());
-            cookies = callView(view::kGetCookies, "http://example.test/page");
-            const auto *list = cookies.value() ? cookies.value()->getIf<EncodableList>() : nullptr;
-            return list && !list->empty();
-        },
-        kBrowserLimitMs);
-    ASSERT_TRUE(read) << cookies;
     EncodableMap expected = kept;
     expected[EncodableValue(view::kCookieIsSession)] = false;
     // A cookie given a domain is one for its subdomains too, as the browser
     // reports it.
     expected[EncodableValue(view::kCookieDomain)] = ".example.test";
-    EXPECT_EQ(cookies, MethodResponse::success(EncodableList{expected}));
+    EXPECT_EQ(callView(view::kGetCookies, "http://example.test/page"),
+              MethodResponse::success(EncodableList{expected}));
     EXPECT_EQ(callView(view::kGetCookies, "http://other.test/"),
               MethodResponse::success(EncodableList{}));
 
@@ -401,6 +389,43 @@ TEST_F(WebviewChannelsTest, DISABLED_EveryMethodChecksItsArguments) {
     ASSERT_TRUE(created->isSuccess()) << *created;
     EXPECT_EQ(call(*plugin_, plugin::kDispose, *created->value()->find(plugin::kTextureId)),
               MethodResponse::success());
+}
+
+// The store tells of a cookie set just before the last view goes while the
+// profile shuts down; the host's list must still be there to hear it. Freed
+// memory is overwritten here, so a list used after it is gone fails at once.
+TEST_F(WebviewChannelsTest, ACookieReportedWhileTheProfileShutsDownIsHarmless) {
+    mallopt(M_PERTURB, 0xA5);
+    for (int round = 0; round < 5; ++round) {
+        const std::int64_t id = createView();
+        // Clearing the cache brings up the profile's network side, so the
+        // store takes the cookie and reports it.
+        ASSERT_EQ(callView(view::kClearCache), MethodResponse::success());
+        EncodableMap cookie{
+            {view::kCookieName, "late"},
+            {view::kCookieValue, "v"},
+            {view::kCookieDomain, "example.test"},
+            {view::kCookiePath, "/"},
+            {view::kCookieIsSecure, false},
+            {view::kCookieIsHttpOnly, false},
+            {view::kCookieSameSite, 1},
+            {view::kCookieExpires, 4102444800.0},
+        };
+        ASSERT_EQ(callView(view::kSetCookie, cookie), MethodResponse::success());
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                const MethodResponse cookies = callView(view::kGetCookies, "http://example.test/");
+                const auto *list =
+                    cookies.value() ? cookies.value()->getIf<EncodableList>() : nullptr;
+                return list && !list->empty();
+            },
+            kBrowserLimitMs);
+        ASSERT_TRUE(listed);
+        cookie[EncodableValue(view::kCookieValue)] = "w";
+        ASSERT_EQ(callView(view::kSetCookie, cookie), MethodResponse::success());
+        ASSERT_EQ(call(*plugin_, plugin::kDispose, id), MethodResponse::success());
+    }
+    mallopt(M_PERTURB, 0);
 }
 
 } // namespace

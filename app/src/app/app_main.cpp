@@ -1,7 +1,9 @@
 #include "app/app_pages.h"
 #include "app/app_start.h"
 #include "app/missing_part_app.h"
+#include "app/renderer_name.h"
 #include "core/async/detached.h"
+#include "island/harness/harness_launch.h"
 #include "native/native_load.h"
 #include "uikit/theme/app_fonts.h"
 #include "uikit/theme/app_theme.h"
@@ -18,6 +20,20 @@ extern "C" Q_DECL_EXPORT void qn_app_main(qn::Engine *engine) {
         QDir(engine->dataDirectory()).filePath(QStringLiteral("fonts")));
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         quorlan::buildAppTheme().apply(*application);
+
+    // The island harness replaces the whole application, with or without the
+    // native library (it then binds the library's lockdown itself).
+    if (quorlan::island::HarnessLaunch::requested(engine->arguments())) {
+        auto *harness = new quorlan::island::HarnessLaunch(
+            *engine, quorlan::RendererName::read(engine->arguments(),
+                                                 QLatin1String(quorlan::RendererName::kDefault)));
+        harness->setBridge(quorlan::NativeLoad::attempt(harness->timers()).bridge);
+        if (!harness->show())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+                Qt::QueuedConnection);
+        return;
+    }
 
     auto *start = new quorlan::AppStart(*engine, quorlan::appPages());
     quorlan::NativeLoad load = quorlan::NativeLoad::attempt(start->timers());
