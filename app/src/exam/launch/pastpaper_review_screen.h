@@ -119,7 +119,8 @@ private:
 
     ReviewRequest request_;
     ReviewServices services_;
-    std::unique_ptr<MediaStore> media_;
+    // Shared with the image feeds, which may outlive the screen.
+    std::shared_ptr<MediaStore> media_;
     std::unique_ptr<ContentIslandGuard> guard_;
     QMetaObject::Connection hostEvents_;
     QMetaObject::Connection unavailableListener_;
@@ -129,6 +130,8 @@ private:
     std::size_t index_ = 0;
     bool ready_ = false;
     std::optional<std::int64_t> shownModule_;
+    // Counts module loads, so that a feed of images for an earlier one stops.
+    std::uint64_t moduleStay_ = 0;
 
     Page page_ = Page::loading;
     QStackedLayout *stack_ = nullptr;
