@@ -272,8 +272,18 @@ QCoro::Task<> PastpaperReviewScreen::pushMedia(std::vector<Question> questions) 
                     post(std::make_shared<const island::MediaPutMessage>(std::move(message)));
             },
     };
-    auto feeding = feedReviewImages(std::move(feed), std::move(questions));
-    co_await std::move(feeding);
+    ++feedsRunning_;
+    std::exception_ptr failure;
+    try {
+        auto feeding = feedReviewImages(std::move(feed), std::move(questions));
+        co_await std::move(feeding);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive)
+        --feedsRunning_;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void PastpaperReviewScreen::post(std::shared_ptr<const island::IslandMessage> message) {

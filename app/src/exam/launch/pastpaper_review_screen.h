@@ -86,6 +86,8 @@ public:
     std::size_t index() const { return index_; }
     bool islandReady() const { return ready_; }
     std::optional<std::int64_t> shownModule() const { return shownModule_; }
+    // Images of a module are still being downloaded or handed to the page.
+    bool imagesPending() const { return feedsRunning_ > 0; }
     ContentIslandGuard &islandGuard() const { return *guard_; }
     // The question page; null until a plan with items is held.
     PastpaperReviewPage *questionsPage() const { return questionsPage_; }
@@ -132,6 +134,7 @@ private:
     std::optional<std::int64_t> shownModule_;
     // Counts module loads, so that a feed of images for an earlier one stops.
     std::uint64_t moduleStay_ = 0;
+    int feedsRunning_ = 0;
 
     Page page_ = Page::loading;
     QStackedLayout *stack_ = nullptr;
