@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -83,7 +84,7 @@ protected:
     void TearDown() override {
         screen_.reset();
         // The host's disposal runs on; let it end before the engine goes.
-        QTest::qWaitFor([&] { return host_.isNull(); }, kBrowserLimitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host_.isNull(); }, kBrowserLimitMs));
         engine_.reset();
     }
 
@@ -136,18 +137,28 @@ TEST_F(PastpaperReviewBrowserTest, TheRealPageShowsAQuestionInReview) {
     EXPECT_TRUE(screen_->islandReady());
     EXPECT_EQ(screen_->page(), PastpaperReviewScreen::Page::questions);
 
-    // The picture is taken once the page has drawn the question.
+    // The picture is taken once the page has drawn the question and its
+    // formulas: the drawing has stopped changing for a while (fonts arrive
+    // after the first frame).
     QWidget *view = screen_->questionsPage()->islandView();
-    const auto drawn = [&] {
+    QImage last;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    const auto settled = [&] {
         const QImage shot = view->grab().toImage();
+        if (shot != last) {
+            last = shot;
+            unchanged.restart();
+            return false;
+        }
         int coloured = 0;
         for (int y = 0; y < shot.height(); y += 8) {
             for (int x = 0; x < shot.width(); x += 8)
                 coloured += shot.pixel(x, y) != 0xFFFFFFFF ? 1 : 0;
         }
-        return coloured > 50;
+        return coloured > 50 && unchanged.elapsed() > 1000;
     };
-    EXPECT_TRUE(QTest::qWaitFor(drawn, kBrowserLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor(settled, kBrowserLimitMs));
     EXPECT_TRUE(
         screen_->grab().save(qn::test::testOutputPath(QStringLiteral("review_real_island.png"))));
     for (const QString &line : logs)

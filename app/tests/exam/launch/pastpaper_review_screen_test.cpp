@@ -500,13 +500,14 @@ TEST_F(PastpaperReviewRuntimeTest, MissingContentIsReadFromTheUsersStore) {
     const PastpaperResult full = twoModuleResult();
     qn::test::await(runtime->store().saveContent(hashOf(20), 20, *full.content.at(20).questions,
                                                  1'700'000'000'000));
-    open({.result = twoModuleResult(false), .paper = reviewPaper("READING_WRITING")},
-         runtime.get());
-    // The store answers on its own thread: the questions are still loading.
-    EXPECT_EQ(screen->page(), PastpaperReviewScreen::Page::loading);
+    // The store answers on its own thread, and only a turn of the loop
+    // brings its answer: until then the questions are loading. The picture
+    // is drawn before that turn.
     quorlan::test::useAppLook();
+    screen = std::make_unique<PastpaperReviewScreen>(
+        ReviewRequest{.result = twoModuleResult(false), .paper = reviewPaper("READING_WRITING")},
+        services(runtime.get()));
     screen->resize(1280, 800);
-    // Drawn at once: a turn of the loop could bring the store's answer.
     screen->show();
     ASSERT_EQ(screen->page(), PastpaperReviewScreen::Page::loading);
     EXPECT_TRUE(
@@ -518,6 +519,24 @@ TEST_F(PastpaperReviewRuntimeTest, MissingContentIsReadFromTheUsersStore) {
     EXPECT_EQ(screen->plan()->items().size(), 2u);
     EXPECT_EQ(shownQuestion(), 201);
     EXPECT_EQ(footerText(), QStringLiteral("Question 1 of 2   Module 2 · Not answered"));
+}
+
+TEST_F(PastpaperReviewRuntimeTest, APageReadyBeforeThePlanIsToldReadingAndThenTheQuestion) {
+    PastpaperResult math = twoModuleResult();
+    ResultContent content = math.content.at(20);
+    for (Question &question : *content.questions)
+        question.questionType = "MATH";
+    qn::test::await(runtime->store().saveContent(hashOf(20), 20, *content.questions, 1));
+
+    open({.result = twoModuleResult(false)}, runtime.get());
+    // The page's ready came before the store's answer.
+    ASSERT_TRUE(screen->islandReady());
+    EXPECT_EQ(host->last<island::InitMessage>()->subject(), "rw");
+    EXPECT_TRUE(qn::test::drainUntil(
+        [&] { return screen->page() != PastpaperReviewScreen::Page::loading; }));
+    EXPECT_TRUE(screen->isMath());
+    EXPECT_EQ(host->types(), (std::vector<std::string>{kInit, kLoad, kShow}));
+    EXPECT_EQ(shownQuestion(), 201);
 }
 
 // --- pictures ---
