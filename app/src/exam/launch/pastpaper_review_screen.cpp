@@ -19,6 +19,7 @@
 #include "island_messages.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -107,7 +108,10 @@ PastpaperReviewScreen::~PastpaperReviewScreen() {
     // The island's view goes before its host.
     delete questionsPage_;
     questionsPage_ = nullptr;
-    startDetached(guard_->dispose(), [](std::exception_ptr) {});
+    startDetached(guard_->dispose(), [](std::exception_ptr failure) {
+        qWarning().noquote() << "review: island disposal failed:"
+                             << QString::fromStdString(describeFailure(failure));
+    });
 }
 
 bool PastpaperReviewScreen::runtimeOpen() const {

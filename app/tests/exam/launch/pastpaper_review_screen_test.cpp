@@ -254,6 +254,31 @@ TEST_F(PastpaperReviewScreenTest, ArrowKeysMoveAndStopAtTheEndsAndEscapeLeaves) 
     EXPECT_EQ(host->posted.size(), sent);
 }
 
+TEST_F(PastpaperReviewScreenTest, TheScreenTakesTheKeyboardAndTabReachesEveryEnabledButton) {
+    open({.result = twoModuleResult()});
+    screen->resize(1280, 800);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    EXPECT_TRUE(screen->hasFocus());
+
+    PastpaperReviewPage *page = screen->questionsPage();
+    std::vector<QWidget *> reached;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    // "Back" is disabled on the first question and is passed over.
+    EXPECT_EQ(reached, (std::vector<QWidget *>{page->header()->exitButton(),
+                                               page->footer()->nextButton(), screen.get()}));
+    // Keys pressed on a focused button still move the review.
+    QTest::keyClick(page->footer()->nextButton(), Qt::Key_Right);
+    EXPECT_EQ(screen->index(), 1u);
+    page->footer()->nextButton()->setFocus();
+    QTest::keyClick(page->footer()->nextButton(), Qt::Key_Space);
+    EXPECT_EQ(screen->index(), 2u);
+}
+
 TEST_F(PastpaperReviewScreenTest, PageEventsAreHandledOnALaterTurn) {
     open({.result = twoModuleResult()});
     host->say(island::KeyMessage("ArrowRight"));
