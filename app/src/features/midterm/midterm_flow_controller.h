@@ -40,6 +40,7 @@ public:
     ~MidtermFlowController() override;
 
     MidtermEngine &engine() const { return *engine_; }
+    const std::shared_ptr<MidtermEngine> &sharedEngine() const { return engine_; }
     MidtermView view() const;
     // The engine ended the sitting for leaving the window, or the offscreen
     // status says the limit is reached.
