@@ -76,8 +76,13 @@ void MidtermFlow::onChanged() {
         updatePage(view);
         return;
     }
-    if (page_)
+    if (page_) {
+        // The old page may be inside its own button's handler: it goes on
+        // the next turn, out of sight and out of the layout at once.
+        layout()->removeWidget(page_);
+        page_->hide();
         page_->deleteLater();
+    }
     running_ = nullptr;
     page_ = buildPage(view);
     page_->setObjectName(QStringLiteral("midterm.page.") + QString::fromUtf8(key));

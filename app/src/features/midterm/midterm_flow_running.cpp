@@ -58,8 +58,7 @@ void MidtermRunningView::place() {
         runner_->setGeometry(rect());
     warning_->setGeometry(rect());
     const int width = std::min(style.noticeWidth, std::max(0, this->width() - 32));
-    const int height = notice_->heightForWidth(width) > 0 ? notice_->heightForWidth(width)
-                                                          : notice_->sizeHint().height();
+    const int height = notice_->heightForWidth(width);
     notice_->setGeometry((this->width() - width) / 2, style.noticeTop, width, height);
     notice_->raise();
     warning_->raise();

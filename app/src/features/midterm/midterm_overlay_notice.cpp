@@ -7,8 +7,13 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
 
 namespace quorlan {
+
+namespace {
+constexpr int kGlyphSize = 20;
+} // namespace
 
 OffscreenNotice::OffscreenNotice(const QString &text, std::function<void()> dismiss,
                                  QWidget *parent)
@@ -20,13 +25,23 @@ OffscreenNotice::OffscreenNotice(const QString &text, std::function<void()> dism
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
     row->addWidget(
-        new MidtermStatusGlyph(LucideIcon{midterm_status_icons::kTriangleAlert}, 20, kRed), 0,
-        Qt::AlignTop);
+        new MidtermStatusGlyph(LucideIcon{midterm_status_icons::kTriangleAlert}, kGlyphSize, kRed),
+        0, Qt::AlignTop);
     text_ = new MidtermText(QStringLiteral("notice.text"), text, midtermText(14, {.colour = kInk}));
     row->addWidget(text_, 1);
     gotIt_ = new MidtermChipButton(QStringLiteral("midterm.notice.gotIt"),
                                    midterm_status_text::kGotIt, std::move(dismiss));
     row->addWidget(gotIt_, 0, Qt::AlignVCenter);
+}
+
+int OffscreenNotice::heightForWidth(int width) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int textWidth = width - margins.left() - margins.right() - kGlyphSize -
+                          gotIt_->sizeHint().width() - 2 * spacing;
+    const int inside =
+        std::max(text_->heightForWidth(std::max(textWidth, 1)), gotIt_->sizeHint().height());
+    return inside + margins.top() + margins.bottom();
 }
 
 void OffscreenNotice::setText(const QString &text) {

@@ -21,6 +21,8 @@ public:
     void setText(const QString &text);
     QString text() const;
     MidtermChipButton *gotIt() const { return gotIt_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -245,6 +245,7 @@ TEST_F(MidtermStatusTest, TheNoticeAndTheBarsOverAPage) {
     auto *notice = new OffscreenNotice(
         QStringLiteral("You left the exam window. That counted as a warning — 2 chances left."),
         [&] { ++dismissed; });
+    notice->setFixedWidth(576);
     column->addSpacing(80);
     column->addWidget(notice, 0, Qt::AlignHCenter);
     column->addStretch(1);
