@@ -96,7 +96,9 @@ QCoro::Task<> MidtermSittingScreen::refreshSession() {
 
 void MidtermSittingScreen::showFlow() {
     MidtermFlowActions actions;
-    actions.buildRunner = [this](const MidtermRunnerSlots &runnerSlots) { return buildRunner(runnerSlots); };
+    actions.buildRunner = [this](const MidtermRunnerSlots &runnerSlots) {
+        return buildRunner(runnerSlots);
+    };
     actions.exit = [this] { exit(false); };
     actions.openReport = [this] { exit(true); };
     actions.updateNow = [this](MidtermUpdateRequiredScreen::ProgressCallback onProgress) {

@@ -7,9 +7,12 @@
 #include "core/unsent/unsent_work.h"
 #include "exam/launch/island_diagnostics.h"
 #include "exam/launch/island_guard.h"
+#include "exam/launch/pill_button.h"
+#include "exam/launch/sitting_message_screen.h"
 #include "exam/runner/more_menu_panel.h"
 #include "exam/runner/question_navigator.h"
 #include "exam/runner/runner_screen.h"
+#include "exam/runner/runner_style_pressable.h"
 #include "fake_precheck_bridge.h"
 #include "fake_update_bridge.h"
 #include "features/midterm/midterm_button.h"
@@ -20,6 +23,7 @@
 #include "features/sitting/midterm_sitting_screen.h"
 #include "features/update/update_controller.h"
 #include "island/fake_island_host.h"
+#include "island/unavailable_island_host.h"
 #include "memory_token_store.h"
 #include "midterm_flow_fixture.h"
 #include "test_output.h"
@@ -50,10 +54,12 @@ protected:
             .engine = engine,
             .native = pageBridge,
             .makeIslandHost =
-                [this](island::IslandKind kind) {
-                    ++hostsMade;
-                    return std::make_unique<island::FakeIslandHost>(kind, time);
-                },
+                [this](island::IslandKind kind) -> std::unique_ptr<island::IslandHost> {
+                ++hostsMade;
+                if (islandMissing)
+                    return std::make_unique<island::UnavailableIslandHost>(kind);
+                return std::make_unique<island::FakeIslandHost>(kind, time);
+            },
             .onExit = [this](bool finished) { exits.push_back(finished); },
             .auth = auth,
             .updates = updates,
@@ -112,6 +118,7 @@ protected:
     std::vector<bool> exits;
     std::vector<QString> lines;
     int hostsMade = 0;
+    bool islandMissing = false;
     int disposals = 0;
 };
 
@@ -172,6 +179,27 @@ TEST_F(MidtermSittingScreenTest, TheBarsFollowTheEnginesProblemAndConnection) {
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->problemBar()->isVisible());
     EXPECT_FALSE(frame->reconnectingBar()->isVisible());
+}
+
+TEST_F(MidtermSittingScreenTest, AnIslandThatCannotStartCoversTheRunnerWithAWayHome) {
+    islandMissing = true;
+    open();
+    toRunning();
+    pass(6s, 500ms);
+    ASSERT_NE(screen->guard(), nullptr);
+    EXPECT_EQ(hostsMade, 1);
+    ASSERT_TRUE(screen->guard()->unavailable().value());
+    auto *page = screen->findChild<sitting::RunnerMessageScreen *>(
+        QStringLiteral("sitting.islandUnavailable"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(
+        page->message().body.contains(QStringLiteral("Install Quorlan again from quorlan.app")));
+    save("midterm-sitting-island-unavailable.png");
+    ASSERT_FALSE(page->buttons().empty());
+    QTest::mouseClick(page->buttons().back(), Qt::LeftButton);
+    QTest::mouseClick(page->buttons().back(), Qt::LeftButton);
+    EXPECT_EQ(exits, std::vector<bool>{false});
+    EXPECT_FALSE(engine->lockdown().locked());
 }
 
 TEST_F(MidtermSittingScreenTest, BackLeavesOnceWithoutTheResult) {
