@@ -43,6 +43,8 @@ protected:
     void TearDown() override {
         host.reset();
         qn::test::drainEvents();
+        // Calls the pages started end on the backend's fake time.
+        run(1s);
         MidtermFlowTest::TearDown();
     }
 

@@ -24,6 +24,7 @@
 #include "features/update/update_controller.h"
 #include "island/fake_island_host.h"
 #include "island/unavailable_island_host.h"
+#include "jwt_maker.h"
 #include "memory_token_store.h"
 #include "midterm_flow_fixture.h"
 #include "test_output.h"
@@ -46,6 +47,8 @@ protected:
     void TearDown() override {
         screen.reset();
         qn::test::drainEvents();
+        // Calls the pages started end on the backend's fake time.
+        run(1s);
         MidtermFlowTest::TearDown();
     }
 
@@ -140,6 +143,31 @@ TEST_F(MidtermSittingScreenTest, TheIslandIsMadeOnceAtTheFirstRunningView) {
     EXPECT_EQ(screen->flow().view(), MidtermView::running);
     EXPECT_EQ(screen->guardsMade(), 1);
     EXPECT_EQ(hostsMade, 1);
+}
+
+TEST_F(MidtermSittingScreenTest, ATokenExpiringSoonIsRefreshedBeforeTheFlowShows) {
+    // A token whose "exp" is an hour away: inside the midterm's window.
+    const auto exp =
+        std::chrono::duration_cast<std::chrono::seconds>((time.wallNow() + 1h).time_since_epoch());
+    tokens.stored = AuthSession(makeJwt({{"exp", exp.count()}}),
+                                "xQ7kWm2pVb9tLr4sNc8d.qa-token-stub.marks", time.wallNow());
+    finish(auth.restore());
+    ASSERT_EQ(auth.status(), AuthStatus::signedIn);
+    const auto refreshes = [this] { return callsOf("authRefresh"); };
+    const int before = refreshes();
+    open();
+    EXPECT_FALSE(screen->isRefreshed());
+    EXPECT_EQ(screen->flowHost(), nullptr);
+    auto *waiting = screen->findChild<QWidget *>(QStringLiteral("sitting.refreshing"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    save("midterm-sitting-refreshing.png");
+    pass(FixtureV1Api::kCallDelay);
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_TRUE(screen->isRefreshed());
+    ASSERT_NE(screen->flowHost(), nullptr);
+    EXPECT_TRUE(screen->flowHost()->isVisible());
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(MidtermSittingScreenTest, UpdateNowWithNothingNewerFailsAndKeepsTheLock) {

@@ -6,6 +6,7 @@ quorlan_add_test(midterm_sitting_test
 target_include_directories(midterm_sitting_test PRIVATE
     ${PROJECT_SOURCE_DIR}/app/tests/features/midterm
     ${PROJECT_SOURCE_DIR}/app/tests/features/update
+    ${PROJECT_SOURCE_DIR}/app/tests/core/auth
     ${PROJECT_SOURCE_DIR}/app/tests/exam/engine/lockdown
     ${PROJECT_SOURCE_DIR}/app/tests/exam/engine/store
     ${PROJECT_SOURCE_DIR}/app/tests/core/store)
