@@ -172,6 +172,24 @@ TEST_F(MidtermFlowTest, TheModuleEndLeadsThroughTheTransitionToTheNextModule) {
     EXPECT_EQ(flow->view(), MidtermView::running);
 }
 
+TEST_F(MidtermFlowTest, AResumedMidtermSkipsTheRulesAndRelocksIntoItsModule) {
+    openSitting();
+    engine->setAnswer(3001, "A");
+    run(4s, 250ms);
+    flow->dispose();
+    finish(engine->writesSettled());
+    // The student opens the sitting again: a new engine under a new flow.
+    engine = std::make_shared<MidtermEngine>(deps(), kMidterm, "Ada");
+    flow = std::make_unique<MidtermFlowController>(engine, time);
+    finish(flow->prepare());
+    EXPECT_EQ(flow->step(), MidtermStep::precheck);
+    EXPECT_EQ(flow->view(), MidtermView::resumePrecheck);
+    finish(flow->relock());
+    run(1s, 250ms);
+    EXPECT_EQ(flow->view(), MidtermView::running);
+    EXPECT_EQ(engine->answerFor(3001), "A");
+}
+
 TEST_F(MidtermFlowTest, DisposingReleasesTheLockAndDisposesTheEngineOnce) {
     openSitting();
     const int exits = native.lockExits;
