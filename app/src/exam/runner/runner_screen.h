@@ -56,7 +56,7 @@ class ExamRunnerScreen : public QWidget {
 
 public:
     struct Options {
-        // Makes the island link; none runs the runner without one.
+        // Makes the island link; none links the real content island bridge.
         RunnerIslandLinkFactory makeLink{};
         // Makes the tools' overlays (directions, calculator, reference,
         // notes, shortcuts help, annotation toolbar, report dialog); none

@@ -10,6 +10,7 @@
 #include "exam/tools/notes_panel.h"
 #include "exam/tools/reference_sheet.h"
 #include "exam/tools/report_dialog.h"
+#include "exam/tools/scientific_calculator.h"
 #include "exam/tools/shortcuts_help.h"
 
 #include <QEvent>
