@@ -17,6 +17,7 @@
 #include "exam/runner/runner_screen.h"
 #include "exam/runner/runner_status_screen.h"
 #include "exam/tools/tool_overlays.h"
+#include "features/midterm/midterm_precheck_screen.h"
 #include "features/sitting/sitting_texts.h"
 
 #include <QResizeEvent>
@@ -321,14 +322,18 @@ QWidget *PastpaperSittingScreen::makeLoadProblemPage() {
 
 QWidget *PastpaperSittingScreen::makePrecheckPage(SittingPrecheck which) {
     QPointer<PastpaperSittingScreen> self(this);
-    SittingPrecheckPage page{
-        .which = which,
-        .lockAndContinue = [self]() -> QCoro::Task<> {
+    return new MidtermPrecheckScreen(PrecheckScreenInputs{
+        .bridge = *inputs_.native,
+        .timers = *inputs_.timers,
+        .copy = PrecheckCopy::practiceTest(),
+        .resume = which == SittingPrecheck::resume,
+        .lock = [self]() -> QCoro::Task<> {
             if (!self)
                 co_return;
             auto continuing = self->lockAndContinue();
             co_await std::move(continuing);
         },
+        // Before the start nothing is saved yet; a sitting in progress is.
         .back =
             [self, which] {
                 if (!self)
@@ -338,29 +343,9 @@ QWidget *PastpaperSittingScreen::makePrecheckPage(SittingPrecheck which) {
                 else
                     self->saveAndExit();
             },
-    };
-    if (inputs_.makePrecheck)
-        return inputs_.makePrecheck(page);
-    // A plain page of the same choice: lock and go on, or go back.
-    SittingMessage message;
-    message.key = QStringLiteral("sitting.precheck");
-    message.title = QString::fromUtf8(which == SittingPrecheck::start ? sittingtexts::kPrecheckTitle
-                                                                      : sittingtexts::kResumeTitle);
-    message.body = QString::fromUtf8(sittingtexts::kPrecheckLead);
-    message.icon = &sitting::lucide::kTriangleAlert;
-    message.primaryLabel =
-        QString::fromUtf8(which == SittingPrecheck::start ? sittingtexts::kLockAndStart
-                                                          : sittingtexts::kLockAndContinue);
-    message.onPrimary = [self, lock = page.lockAndContinue] {
-        startDetached(lock(), [self](std::exception_ptr failure) {
-            if (self)
-                self->logLine(QStringLiteral("lockdown"),
-                              QStringLiteral("lock refused: ") + textOf(failure));
-        });
-    };
-    message.secondaryLabel = QString::fromUtf8(sittingtexts::kBackToHome);
-    message.onSecondary = page.back;
-    return new RunnerMessageScreen(message);
+        .strict = false,
+        .pollInterval = kPrecheckInterval,
+    });
 }
 
 QWidget *PastpaperSittingScreen::makeIslandUnavailablePage() {

@@ -29,15 +29,6 @@ struct RunnerExit;
 // before the first module starts, or on a sitting already in progress.
 enum class SittingPrecheck { start, resume };
 
-// What the pre-check page is given; the page awaits `lockAndContinue`,
-// whose failure it shows.
-struct SittingPrecheckPage {
-    SittingPrecheck which = SittingPrecheck::start;
-    std::function<QCoro::Task<>()> lockAndContinue;
-    std::function<void()> back;
-};
-using SittingPrecheckMaker = std::function<QWidget *(const SittingPrecheckPage &page)>;
-
 // The page of a practice test's route. Hosts the runner around one practice
 // engine and does what the runner does not: owns the content island (through
 // its guard), polls the battery, keeps the computer awake, mirrors the
@@ -66,9 +57,10 @@ public:
         std::chrono::milliseconds batteryInterval = std::chrono::seconds{30};
         // Practice sittings in progress are locked.
         bool lockdown = true;
-        // The pre-check page; none shows a plain page of the same choice.
-        SittingPrecheckMaker makePrecheck;
     };
+
+    // The pre-check page looks again this often.
+    static constexpr std::chrono::seconds kPrecheckInterval{2};
 
     explicit PastpaperSittingScreen(Inputs inputs, QWidget *parent = nullptr);
     ~PastpaperSittingScreen() override;
