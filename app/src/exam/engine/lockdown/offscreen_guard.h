@@ -64,6 +64,8 @@ public:
     void dropPending(const std::string &eventId);
     // Strikes still waiting in the outbox when the sitting is opened again.
     void restorePending(const std::vector<std::string> &eventIds);
+    // The student read the warning: it goes until the next episode ends.
+    void clearWarning() { warning_.set(std::nullopt); }
     // The server ended the sitting.
     void terminate();
     void dispose();

@@ -73,6 +73,8 @@ public:
     QCoro::Task<> open();
     // Disarms the guard, releases the lock and stops the battery poll.
     void releaseLockdown();
+    // The student acknowledged the guard's warning.
+    void dismissOffscreenNotice() { offscreenGuard_.clearWarning(); }
     void dispose() override;
 
     const ValueNotifier<std::optional<MidtermBlockReason>> &blockReason() const {
@@ -82,6 +84,8 @@ public:
     const ValueNotifier<std::optional<BatteryStatus>> &battery() const { return battery_; }
     const ValueNotifier<std::optional<MidtermResult>> &result() const { return result_; }
 
+    // The last prepare reply; none until one arrived.
+    const std::optional<MidtermPrepareResponse> &prepareReply() const { return prepareReply_; }
     const LockdownController &lockdown() const { return lockdown_; }
     const OffscreenGuard &offscreenGuard() const { return offscreenGuard_; }
     const std::set<std::int64_t> &submittedModules() const { return submittedModules_; }
