@@ -2,6 +2,7 @@
 
 #include "core/native_bridge/native_records.h"
 #include "exam/engine/session/save_and_exit_result.h"
+#include "exam/runner/fullscreen_warning.h"
 #include "exam/runner/runner_keys.h"
 #include "exam/runner/runner_overlays.h"
 #include "exam/runner/runner_screen_exit.h"

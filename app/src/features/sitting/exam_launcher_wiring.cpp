@@ -6,11 +6,13 @@
 #include "core/diagnostics/event_log.h"
 #include "core/http/api_config.h"
 #include "core/store/user_store.h"
+#include "exam/engine/midterm/midterm_engine.h"
 #include "exam/engine/pastpaper/pastpaper_engine.h"
 #include "exam/engine/runtime/exam_runtime.h"
 #include "exam/launch/exam_runtime_host.h"
 #include "exam/launch/pastpaper_review_screen.h"
 #include "features/home/home_controller.h"
+#include "features/sitting/midterm_sitting_screen.h"
 #include "features/sitting/pastpaper_sitting_screen.h"
 #include "uikit/controls/toast_controller.h"
 
@@ -134,10 +136,86 @@ QCoro::Task<std::optional<ExamOutcome>> ExamLauncherWiring::call(QWidget *contex
         auto launching = launchPractice(context, std::move(*practice));
         co_return co_await std::move(launching);
     }
-    // Midterms: their sitting hosts the midterm flow, which this version
-    // does not open yet.
-    services_.toasts->show(QString::fromUtf8(kMidtermsLater), ToastTone::info);
+    if (auto *midterm = std::get_if<MidtermExamRequest>(&request)) {
+        auto launching = launchMidterm(context, std::move(*midterm));
+        co_return co_await std::move(launching);
+    }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ExamOutcome>>
+ExamLauncherWiring::launchMidterm(QWidget *context, MidtermExamRequest request) const {
+    const QPointer<QWidget> onScreen(context);
+    auto opening = openRuntime();
+    sitting::HostedRuntime *runtime = co_await std::move(opening);
+    if (!runtime || !onScreen || !services_.navigator)
+        co_return std::nullopt;
+    ExamRuntime *examRuntime = runtime->examRuntime();
+    if (!examRuntime)
+        co_return std::nullopt;
+
+    AppServices &services = services_;
+    // The midterm flow opens the engine itself.
+    std::shared_ptr<MidtermEngine> engine = services.runtimeHost->adopt(
+        examRuntime->midterm(request.row.midtermId, studentName(services)));
+    std::function<void()> openInstaller;
+    if (const std::optional<QUrl> link = installerLink(services)) {
+        openInstaller = [&services, address = *link] {
+            if (services.openExternal)
+                startDetached(services.openExternal(address), [](std::exception_ptr) {});
+        };
+    }
+
+    const QPointer<qn::Navigator> navigator(services.navigator);
+    const std::weak_ptr<MidtermEngine> sitting = engine;
+    auto handOver = std::make_shared<std::shared_ptr<MidtermEngine>>(std::move(engine));
+    const QString name = QLatin1String(kMidtermRoute) + QString::number(request.row.midtermId);
+    const Parts parts = parts_;
+    navigator->addRoute(
+        name,
+        [handOver, navigator, sitting, parts, openInstaller,
+         &services](const QVariant &) -> QWidget * {
+            std::shared_ptr<MidtermEngine> owned = std::exchange(*handOver, {});
+            if (!owned)
+                return new QWidget;
+            return new MidtermSittingScreen(MidtermSittingInputs{
+                .engine = std::move(owned),
+                .native = *services.native,
+                .makeIslandHost = parts.islandHosts,
+                .onExit =
+                    [navigator, sitting](bool finished) {
+                        const auto engine = sitting.lock();
+                        const std::int64_t attemptId = engine ? engine->attemptId() : 0;
+                        ExamOutcome outcome{.kind = AttemptKind::midterm,
+                                            .attemptId = attemptId != 0 ? std::optional(attemptId)
+                                                                        : std::nullopt,
+                                            .finished = finished};
+                        if (navigator)
+                            navigator->pop(QVariant::fromValue(outcome));
+                    },
+                .auth = *services.auth,
+                .updates = *services.update,
+                .openInstaller = openInstaller,
+                // The flow disposes the engine; the host only forgets it.
+                .onDisposed =
+                    [sitting, &services] {
+                        if (const auto engine = sitting.lock())
+                            services.runtimeHost->release(engine.get());
+                    },
+                .diagnostics = *parts.diagnostics,
+                .log =
+                    [&services](const QString &category, const QString &text) {
+                        if (services.log)
+                            services.log->add(category.toStdString(), text.toStdString());
+                    },
+                .timers = *services.scheduler,
+                .makeLink = {},
+                .flag = parts.lockdown,
+            });
+        });
+    auto pushed = navigator->push(name);
+    const QVariant result = co_await std::move(pushed);
+    co_return outcomeOf(result);
 }
 
 QCoro::Task<std::optional<ExamOutcome>>

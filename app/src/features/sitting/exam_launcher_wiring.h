@@ -31,10 +31,6 @@ public:
         "Your tests are still loading — try again in a moment.";
     static constexpr const char *kOpenFailed =
         "Your tests couldn't be opened on this computer. Try again.";
-    // Midterm sittings come with their own flow; until it is part of this
-    // version a midterm card says so.
-    static constexpr const char *kMidtermsLater =
-        "Midterms can't be opened in this version of Quorlan yet.";
     static constexpr const char *kInstallerPath = "/downloads/desktop/Quorlan-Setup.exe";
     static constexpr const char *kPastpaperRoute = "/exam/pastpaper/";
     static constexpr const char *kMidtermRoute = "/exam/midterm/";
@@ -70,6 +66,8 @@ private:
     QCoro::Task<sitting::HostedRuntime *> openRuntime() const;
     QCoro::Task<std::optional<ExamOutcome>> launchPractice(QWidget *context,
                                                            PastpaperExamRequest request) const;
+    QCoro::Task<std::optional<ExamOutcome>> launchMidterm(QWidget *context,
+                                                          MidtermExamRequest request) const;
     QCoro::Task<std::optional<ExamOutcome>> launchReview(ReviewExamRequest request) const;
     void log(const std::string &category, const std::string &text) const;
 
