@@ -150,6 +150,13 @@ const std::vector<Step> &steps() {
          "home.screen", homeLoaded},
         {"library", [](Journey &j) { j.press("shell.nav.pastPapers"); }, "library.page",
          [](Journey &j) { return j.find("library.card.52") != nullptr; }},
+        // A practice test opens from its card. This process has no web view
+        // plug-in, so its island is given up and the sitting says so; its
+        // "Back to Home" leaves the sitting for the library again.
+        {"practice", [](Journey &j) { j.pressIn("library.card.52", "library.card.action"); },
+         "sitting.islandUnavailable"},
+        {"practice-left", [](Journey &j) { j.press("sitting.islandUnavailable.primary"); },
+         "library.page", [](Journey &j) { return j.find("sitting.pastpaper") == nullptr; }},
         {"library-filtered",
          [](Journey &j) {
              j.press("library.filter.status.completed");
