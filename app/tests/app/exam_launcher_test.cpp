@@ -6,7 +6,6 @@
 #include "app_harness.h"
 #include "app_look.h"
 #include "channels/power_events.h"
-#include "core/http/api_exception.h"
 #include "exam/engine/runtime/exam_runtime.h"
 #include "exam/engine/store/exam_store.h"
 #include "exam/launch/exam_runtime_host.h"
@@ -72,7 +71,6 @@ protected:
     }
 
     qn::Navigator &navigator() { return *app->navigator(); }
-    FixtureV1Api &backend() { return *dynamic_cast<FixtureV1Api *>(view().api); }
 
     std::shared_ptr<Completion<std::optional<ExamOutcome>>> launch(ExamRequest request,
                                                                    QWidget *context = nullptr) {
@@ -199,8 +197,10 @@ TEST_F(ExamLauncherTest, BackToHomeFromALoadProblemAnswersUnfinishedWithNoAttemp
     run(auth().restore());
     signIn();
     showApp();
-    backend().queueFailure(NetworkError(NetworkError::kNoConnection));
-    auto launched = launch(PastpaperExamRequest{home().home()->pastpapers.front()});
+    // A paper the backend does not know cannot be opened.
+    PastpaperRow unknown = home().home()->pastpapers.front();
+    unknown.id = 999999;
+    auto launched = launch(PastpaperExamRequest{unknown});
     auto *sitting = qobject_cast<PastpaperSittingScreen *>(navigator().currentRouteWidget());
     ASSERT_NE(sitting, nullptr);
     ASSERT_TRUE(settle([&] { return sitting->pageKey().startsWith("sitting.loadFailed"); }));
