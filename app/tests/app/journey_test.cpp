@@ -176,6 +176,22 @@ const std::vector<Step> &steps() {
              QFile saved(savedReportPath());
              return saved.open(QIODevice::ReadOnly) && saved.read(5) == "%PDF-";
          }},
+        // The finished test's review opens from its result, and its way out
+        // (the header's, or the button of the page it shows instead of the
+        // questions) goes back to the result.
+        {"review", [](Journey &j) { j.press("resultReviewQuestions"); }, "qreview",
+         [](Journey &j) { return !j.anyStartingWith("qreview.loading"); }},
+        {"review-left",
+         [](Journey &j) {
+             QWidget *leave = j.find("qreview.exit");
+             if (leave == nullptr)
+                 leave = j.find("qreview.cantShow.primary");
+             if (leave == nullptr)
+                 leave = j.find("qreview.unavailable.primary");
+             ASSERT_NE(leave, nullptr);
+             QTest::mouseClick(leave, Qt::LeftButton, {}, leave->rect().center());
+         },
+         "pastpaperResultScreen", [](Journey &j) { return j.find("qreview") == nullptr; }},
         {"settings",
          [](Journey &j) {
              j.press("resultBack");
