@@ -97,6 +97,20 @@ PastpaperSittingScreen::~PastpaperSittingScreen() {
         inputs_.onDisposed();
 }
 
+namespace {
+
+// A page may be taken away from inside its own button's handler: it goes on
+// a later turn, hidden at once.
+template <class W> void retire(QPointer<W> &widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget.clear();
+}
+
+} // namespace
+
 sitting::ExamRunnerScreen *PastpaperSittingScreen::runner() const {
     return runner_.data();
 }
@@ -249,7 +263,7 @@ void PastpaperSittingScreen::showPage(const QString &key, const std::function<QW
     if (key == pageKey_)
         return;
     pageKey_ = key;
-    delete page_.data();
+    retire(page_);
     page_ = make();
     page_->setParent(this);
     if (page_->objectName().isEmpty())
@@ -264,6 +278,7 @@ void PastpaperSittingScreen::showRunner() {
     const auto &problem = engine_.problem().value();
     const bool updateRequired = problem && problem->kind == EngineProblemKind::updateRequired;
     if (runner_ && runnerUpdateRequired_ != updateRequired)
+        // Not later: two runners must never drive the one island.
         delete runner_.data();
     if (!runner_) {
         runnerUpdateRequired_ = updateRequired;
@@ -290,7 +305,7 @@ void PastpaperSittingScreen::showRunner() {
     if (pageKey_ == QLatin1String("runner"))
         return;
     pageKey_ = QStringLiteral("runner");
-    delete page_.data();
+    retire(page_);
     runner_->show();
     runner_->setFocus();
 }
@@ -371,14 +386,14 @@ void PastpaperSittingScreen::updateBanner() {
                         pageKey_ == QLatin1String("runner");
     const QString text = wanted ? QString::fromStdString(problem->message) : QString();
     if (!wanted) {
-        delete banner_.data();
+        retire(banner_);
         bannerText_.clear();
         return;
     }
     // A new problem of the same text keeps the bar (and its focus).
     if (banner_ && bannerText_ == text)
         return;
-    delete banner_.data();
+    retire(banner_);
     bannerText_ = text;
     sitting::RunnerPressable::TapHandler retry;
     if (problem->kind == EngineProblemKind::sendStuck && problem->retryable) {
@@ -395,7 +410,7 @@ void PastpaperSittingScreen::updateBanner() {
 void PastpaperSittingScreen::updateIslandUnavailable() {
     const bool wanted = island_->unavailable().value() && pageKey_ == QLatin1String("runner");
     if (!wanted) {
-        delete unavailablePage_.data();
+        retire(unavailablePage_);
         return;
     }
     if (unavailablePage_)
