@@ -10,9 +10,11 @@
 #include "app/start_restore.h"
 #include "core/async/detached.h"
 #include "core/diagnostics/event_log.h"
+#include "island/texture_island_host.h"
 #include "native/ffi_native_bridge.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <qn/toolkit/engine.h>
 
@@ -82,6 +84,16 @@ QCoro::Task<> AppStart::runSteps() {
         .backgroundProxyLookup =
             [bridge](const std::string &url) { return bridge->proxyForInBackground(url); },
         .examLauncher = {},
+        .islandHosts = island::islandHostFactory(island::IslandHostFactoryDeps{
+            .turns = timers_,
+            .islandFolder = QDir(engine_.dataDirectory()).filePath(QStringLiteral("island")),
+            .webviewHosts = island::textureHostMakers(engine_.appMessenger(),
+                                                      engine_.textureRegistrar(), timers_, clock_),
+        }),
+        .islandRuntimeVersion =
+            [&engine = engine_] {
+                return island::TextureIslandHost::runtimeVersion(engine.appMessenger());
+            },
         .powerEvents = &channels_->powerEvents(),
         .runtimeFactory = {},
     });

@@ -9,6 +9,7 @@
 #include "exam/engine/runtime/exam_runtime.h"
 #include "exam/engine/store/exam_store.h"
 #include "exam/launch/media_fetch.h"
+#include "features/sitting/exam_launcher_wiring.h"
 
 #include <stdexcept>
 
@@ -25,6 +26,23 @@ void ServiceSet::buildExamServices() {
                                                               parts_.scheduler);
     services_.runtimeHost = runtimeHost_.get();
     services_.fetchMedia = fetchMedia_;
+
+    auto runtimeVersion = parts_.islandRuntimeVersion;
+    if (!runtimeVersion)
+        runtimeVersion = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    islandDiagnostics_ = std::make_unique<sitting::IslandDiagnostics>(
+        std::move(runtimeVersion), parts_.clock, parts_.scheduler);
+    island::IslandHostMaker islandHosts = parts_.islandHosts;
+    if (!islandHosts)
+        islandHosts = island::islandHostFactory(island::IslandHostFactoryDeps{
+            .turns = parts_.scheduler, .islandFolder = {}, .webviewHosts = {}});
+    services_.examLauncher =
+        parts_.examLauncher
+            ? parts_.examLauncher
+            : ExamLauncherWiring::launcher(services_, ExamLauncherWiring::Parts{
+                                                          .islandHosts = std::move(islandHosts),
+                                                          .diagnostics = islandDiagnostics_.get(),
+                                                      });
 
     addUserStoreHook([this](UserStore &store) {
         const auto alive = guard_.token();

@@ -1,6 +1,5 @@
 #include "app/service_set.h"
 
-#include "app/sittings_unavailable.h"
 #include "core/api/fixtures/fixture_v1_api.h"
 #include "core/api/http_v1_api.h"
 #include "core/async/detached.h"
@@ -91,8 +90,6 @@ ServiceSet::ServiceSet(ServiceSetParts parts, QObject *parent)
     services_.log = log_.get();
     services_.toasts = toasts_.get();
     services_.links = parts_.links;
-    services_.examLauncher =
-        parts_.examLauncher ? parts_.examLauncher : SittingsUnavailable::launcher(*toasts_);
     services_.copyText = [](QString text) -> QCoro::Task<> {
         QApplication::clipboard()->setText(text);
         co_return;

@@ -8,7 +8,9 @@
 #include "core/store/app_paths.h"
 #include "exam/engine/media/media_downloader.h"
 #include "exam/launch/exam_runtime_host.h"
+#include "exam/launch/island_diagnostics.h"
 #include "features/services/app_services.h"
+#include "island/island_host_factory.h"
 
 #include <QObject>
 #include <functional>
@@ -45,7 +47,13 @@ struct ServiceSetParts {
     // The native proxy lookup off the UI thread; none when the bridge cannot
     // open the library again (a fake).
     ProxyResolver::AsyncLookup backgroundProxyLookup;
+    // None: the sittings' own launcher over the island hosts below.
     AppServices::ExamLauncher examLauncher;
+    // Makes every content and calculator island; none: the test mode's fake
+    // hosts, or hosts that report the island unavailable.
+    island::IslandHostMaker islandHosts;
+    // The web view runtime's version for the diagnostics; none: unknown.
+    sitting::IslandDiagnostics::RuntimeVersionQuery islandRuntimeVersion;
     // The program's power feed that every exam engine hears; none in tests
     // that have no program.
     PowerEvents *powerEvents = nullptr;
@@ -76,6 +84,7 @@ public:
     LibraryController &library();
     UpdateController &update();
     sitting::ExamRuntimeHost &runtimeHost();
+    sitting::IslandDiagnostics &islandDiagnostics() { return *islandDiagnostics_; }
     const AppPaths &paths() const { return parts_.paths; }
 
     // Removes this computer's data of the user, then signs out; answers the
@@ -136,6 +145,7 @@ private:
     std::unique_ptr<SystemClock> engineWallClock_;
     MediaDownloader::Fetch fetchMedia_;
     std::unique_ptr<sitting::ExamRuntimeHost> runtimeHost_;
+    std::unique_ptr<sitting::IslandDiagnostics> islandDiagnostics_;
     AppServices services_;
 
     std::vector<std::function<void()>> signOutResets_;

@@ -78,6 +78,8 @@ struct AppHarness {
     // Builds the users' exam runtimes; none: the application's, which needs
     // the program's power channel and so fails to open here.
     sitting::ExamRuntimeHost::RuntimeFactory runtimeFactory;
+    // Makes the sittings' islands; none: the run's choice.
+    island::IslandHostMaker islandHosts;
 
     void build() {
         tearDown();
@@ -90,6 +92,8 @@ struct AppHarness {
             .links = nullptr,
             .backgroundProxyLookup = {},
             .examLauncher = {},
+            .islandHosts = islandHosts,
+            .islandRuntimeVersion = {},
             .powerEvents = nullptr,
             .runtimeFactory = runtimeFactory,
         });

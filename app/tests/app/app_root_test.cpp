@@ -2,11 +2,11 @@
 #include "app/app_root.h"
 #include "app/exit_guard.h"
 #include "app/quorlan_app.h"
-#include "app/sittings_unavailable.h"
 #include "app_harness.h"
 #include "app_look.h"
 #include "core/async/detached.h"
 #include "core/diagnostics/event_log.h"
+#include "features/sitting/exam_launcher_wiring.h"
 #include "test_output.h"
 #include "uikit/controls/toast_controller.h"
 
@@ -94,7 +94,7 @@ TEST_F(AppRootTest, ThePageFollowsTheSignInState) {
     EXPECT_EQ(page(app), AppRoot::Page::signIn);
 }
 
-TEST_F(AppRootTest, TheLauncherOfThisVersionSaysSittingsAreNotAvailable) {
+TEST_F(AppRootTest, APracticeTestWhoseRuntimeCannotOpenSaysSoAndPushesNothing) {
     QuorlanApp app(view(), testPages());
     show(app);
     run(auth().restore());
@@ -102,14 +102,18 @@ TEST_F(AppRootTest, TheLauncherOfThisVersionSaysSittingsAreNotAvailable) {
     const PastpaperRow paper = home().home()->pastpapers.front();
     run(view().launchExam(&app, PastpaperExamRequest{paper}));
     ASSERT_TRUE(view().toasts->current());
-    EXPECT_EQ(view().toasts->current()->message, QString::fromUtf8(SittingsUnavailable::kNotice));
+    EXPECT_EQ(view().toasts->current()->message,
+              QString::fromUtf8(ExamLauncherWiring::kOpenFailed));
+    EXPECT_EQ(view().toasts->current()->tone, ToastTone::error);
     EXPECT_EQ(app.navigator()->depth(), 1);
-    // The harness has no program, so the exam runtime's open failure is
-    // logged beside the request.
+    // The harness has no program, so the exam runtime cannot open; the
+    // request and the failure are both logged.
     const auto exams = logged("exam");
     EXPECT_EQ(std::count(exams.begin(), exams.end(), describe(PastpaperExamRequest{paper})), 1);
+    EXPECT_TRUE(std::ranges::any_of(
+        exams, [](const std::string &line) { return line.starts_with("runtime open failed: "); }));
     qn::test::drainEvents();
-    save(app, "sittings-unavailable");
+    save(app, "runtime-open-failed");
 }
 
 TEST_F(AppRootTest, AFinishedSittingOpensItsResultOverTheRoot) {

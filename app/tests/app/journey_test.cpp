@@ -150,6 +150,13 @@ const std::vector<Step> &steps() {
          "home.screen", homeLoaded},
         {"library", [](Journey &j) { j.press("shell.nav.pastPapers"); }, "library.page",
          [](Journey &j) { return j.find("library.card.52") != nullptr; }},
+        // A practice test opens from its card. This process has no web view
+        // plug-in, so its island is given up and the sitting says so; its
+        // "Back to Home" leaves the sitting for the library again.
+        {"practice", [](Journey &j) { j.pressIn("library.card.52", "library.card.action"); },
+         "sitting.islandUnavailable"},
+        {"practice-left", [](Journey &j) { j.press("sitting.islandUnavailable.primary"); },
+         "library.page", [](Journey &j) { return j.find("sitting.pastpaper") == nullptr; }},
         {"library-filtered",
          [](Journey &j) {
              j.press("library.filter.status.completed");
@@ -169,6 +176,22 @@ const std::vector<Step> &steps() {
              QFile saved(savedReportPath());
              return saved.open(QIODevice::ReadOnly) && saved.read(5) == "%PDF-";
          }},
+        // The finished test's review opens from its result, and its way out
+        // (the header's, or the button of the page it shows instead of the
+        // questions) goes back to the result.
+        {"review", [](Journey &j) { j.press("resultReviewQuestions"); }, "qreview",
+         [](Journey &j) { return !j.anyStartingWith("qreview.loading"); }},
+        {"review-left",
+         [](Journey &j) {
+             QWidget *leave = j.find("qreview.exit");
+             if (leave == nullptr)
+                 leave = j.find("qreview.cantShow.primary");
+             if (leave == nullptr)
+                 leave = j.find("qreview.unavailable.primary");
+             ASSERT_NE(leave, nullptr);
+             QTest::mouseClick(leave, Qt::LeftButton, {}, leave->rect().center());
+         },
+         "pastpaperResultScreen", [](Journey &j) { return j.find("qreview") == nullptr; }},
         {"settings",
          [](Journey &j) {
              j.press("resultBack");

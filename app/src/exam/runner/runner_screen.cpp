@@ -16,6 +16,7 @@
 #include "exam/runner/question_navigator.h"
 #include "exam/runner/question_navigator_cell.h"
 #include "exam/runner/runner_annotation_flow.h"
+#include "exam/runner/runner_bridge_link.h"
 #include "exam/runner/runner_focus.h"
 #include "exam/runner/runner_footer.h"
 #include "exam/runner/runner_screen_style.h"
@@ -64,7 +65,17 @@ ExamRunnerScreen::ExamRunnerScreen(ExamSession &engine, island::IslandHost &cont
                 link_->applyAnnotation(op, std::move(selectionId), std::move(annotationId), colour,
                                        underline);
         });
-    if (options_.makeLink) {
+    // Without a factory of the sitting's own, the real bridge keeps the page
+    // in step with the engine.
+    if (!options_.makeLink)
+        options_.makeLink = bridgeLinkFactory(
+            engine_, content_, *tools_, timers,
+            [self = QPointer<ExamRunnerScreen>(this)](const std::string &category,
+                                                      const std::string &text) {
+                if (self)
+                    self->logLine(QString::fromStdString(category), QString::fromStdString(text));
+            });
+    {
         QPointer<ExamRunnerScreen> self(this);
         link_ = options_.makeLink(RunnerIslandHooks{
             .onKey =

@@ -2,6 +2,7 @@
 
 #include "core/native_bridge/native_records.h"
 #include "exam/engine/session/save_and_exit_result.h"
+#include "exam/runner/fullscreen_warning.h"
 #include "exam/runner/runner_keys.h"
 #include "exam/runner/runner_overlays.h"
 #include "exam/runner/runner_screen_exit.h"
@@ -56,7 +57,7 @@ class ExamRunnerScreen : public QWidget {
 
 public:
     struct Options {
-        // Makes the island link; none runs the runner without one.
+        // Makes the island link; none links the real content island bridge.
         RunnerIslandLinkFactory makeLink{};
         // Makes the tools' overlays (directions, calculator, reference,
         // notes, shortcuts help, annotation toolbar, report dialog); none

@@ -34,11 +34,11 @@ struct ToolbarRequest {
     double anchorX = 0;
     double anchorTop = 0;
     double anchorBottom = 0;
-    std::optional<std::string> selectionId;
-    std::optional<std::string> annotationId;
-    std::optional<HighlightColor> colour;
-    std::optional<UnderlineStyle> underline;
-    std::optional<std::string> selectedText;
+    std::optional<std::string> selectionId{};
+    std::optional<std::string> annotationId{};
+    std::optional<HighlightColor> colour{};
+    std::optional<UnderlineStyle> underline{};
+    std::optional<std::string> selectedText{};
 
     ToolbarRequest withColour(std::optional<HighlightColor> value) const;
     ToolbarRequest withUnderline(std::optional<UnderlineStyle> value) const;

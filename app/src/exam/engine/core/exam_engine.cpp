@@ -440,6 +440,13 @@ void ExamEngine::raiseProblem(EngineProblem problem) {
     reevaluateLockdown();
 }
 
+void ExamEngine::clearProblem() {
+    if (disposed_ || !problem_.value())
+        return;
+    problem_.set(std::nullopt);
+    reevaluateLockdown();
+}
+
 void ExamEngine::dispose() {
     if (disposed_)
         return;

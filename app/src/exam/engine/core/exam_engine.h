@@ -275,6 +275,8 @@ protected:
 
     void notifyChanged();
     void raiseProblem(EngineProblem problem);
+    // The sitting tries again: no problem stands until a new one is raised.
+    void clearProblem();
 
     // --- Module clock -------------------------------------------------------------
     // The 250 ms ticker (started once) with a new sleep baseline, the

@@ -67,6 +67,11 @@ public:
 
     // Resumes from this computer when it can, then asks the server; runs once.
     QCoro::Task<> open();
+    // The load problem's "Try again": clears the problem and opens anew.
+    QCoro::Task<> retryOpen();
+    // The stuck sends' "Try again": clears the problem, puts the parked rows
+    // back in line and wakes the sender.
+    QCoro::Task<> retrySending();
 
     // Online, not paused, on a running or reviewed module whose time is not up.
     bool canPause() const;

@@ -5,6 +5,7 @@
 #include "core/clock/monotonic_clock.h"
 #include "core/http/api_exception.h"
 #include "core/models/json_reader.h"
+#include "exam/engine/outbox/outbox_sender.h"
 #include "exam/engine/pastpaper/pastpaper_engine.h"
 #include "exam/engine/pastpaper/pastpaper_texts.h"
 
@@ -38,6 +39,26 @@ std::vector<ModuleContent> describedModules(const std::vector<std::int64_t> &ids
 } // namespace
 
 // --- Opening -------------------------------------------------------------------------
+
+QCoro::Task<> PastpaperEngine::retryOpen() {
+    if (isDisposed())
+        co_return;
+    clearProblem();
+    opened_ = false;
+    auto opening = open();
+    co_await std::move(opening);
+}
+
+QCoro::Task<> PastpaperEngine::retrySending() {
+    if (isDisposed())
+        co_return;
+    clearProblem();
+    const std::shared_ptr<OutboxSender> parked = sender();
+    if (!parked)
+        co_return;
+    auto retrying = parked->retryParked();
+    co_await std::move(retrying);
+}
 
 QCoro::Task<> PastpaperEngine::open() {
     if (opened_ || isDisposed())
