@@ -182,8 +182,24 @@ int runSittingChild(int argc, char **argv) {
         kWaitMs);
     if (!settled)
         return 3;
-    if (QWidget *start = startButton(engine))
+    if (QWidget *start = startButton(engine)) {
         QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        // A computer that cannot be locked (a container without a display)
+        // shows the pre-check page instead, with the island still open.
+        const bool moved = QTest::qWaitFor(
+            [&] {
+                return visible(engine, "runner.page") != nullptr ||
+                       visible(engine, "precheck.screen") != nullptr;
+            },
+            kWaitMs);
+        if (!moved)
+            return 4;
+    }
+    // Said on the error stream, so that a reading is known for what it is.
+    const char *measured = visible(engine, "runner.page")       ? "measured: module running\n"
+                           : visible(engine, "precheck.screen") ? "measured: lock refused\n"
+                                                                : "measured: island unavailable\n";
+    std::fputs(measured, stderr);
     ready();
     return QApplication::exec();
 }
@@ -207,6 +223,9 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], kFloorSwitch) == 0)
         return runFloorChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Benchmarks run as root in containers, where the browser's sandbox
+    // cannot start; the children inherit this.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The application finds the native library beside the program; this
     // process names it for its children.
     if (qEnvironmentVariableIsEmpty("QUORLAN_NATIVE_LIB"))
