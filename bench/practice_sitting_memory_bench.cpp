@@ -43,9 +43,15 @@ double residentMiB(qint64 pid) {
     return 0;
 }
 
+struct Reading {
+    double residentMiB = 0;
+    // What the child said it measured on.
+    QString page;
+};
+
 // Starts this program again with `role`, waits until it says it is ready,
 // reads its resident memory and ends it.
-std::optional<double> measureChild(const QString &role) {
+std::optional<Reading> measureChild(const QString &role) {
     QTemporaryDir data;
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,11 +62,15 @@ std::optional<double> measureChild(const QString &role) {
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {role});
     QByteArray output;
-    std::optional<double> resident;
+    std::optional<Reading> resident;
     while (process.waitForReadyRead(kWaitMs)) {
         output += process.readAllStandardOutput();
         if (output.contains(kReady)) {
-            resident = residentMiB(process.processId());
+            resident = Reading{.residentMiB = residentMiB(process.processId()), .page = {}};
+            for (const QByteArray &line : process.readAllStandardError().split('\n')) {
+                if (line.startsWith("measured: "))
+                    resident->page = QString::fromUtf8(line.mid(10));
+            }
             break;
         }
     }
@@ -81,8 +91,9 @@ void PracticeSittingMemory(benchmark::State &state) {
             state.SkipWithError("a child never reached the point of measuring");
             return;
         }
-        sitting = std::max(sitting, *measured);
-        floor = std::max(floor, *bare);
+        sitting = std::max(sitting, measured->residentMiB);
+        floor = std::max(floor, bare->residentMiB);
+        state.SetLabel(measured->page.toStdString());
     }
     state.counters["sitting_rss_mib"] = sitting;
     state.counters["floor_rss_mib"] = floor;
