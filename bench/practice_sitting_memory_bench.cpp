@@ -43,9 +43,15 @@ double residentMiB(qint64 pid) {
     return 0;
 }
 
+struct Reading {
+    double residentMiB = 0;
+    // What the child said it measured on.
+    QString page;
+};
+
 // Starts this program again with `role`, waits until it says it is ready,
 // reads its resident memory and ends it.
-std::optional<double> measureChild(const QString &role) {
+std::optional<Reading> measureChild(const QString &role) {
     QTemporaryDir data;
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,11 +62,15 @@ std::optional<double> measureChild(const QString &role) {
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {role});
     QByteArray output;
-    std::optional<double> resident;
+    std::optional<Reading> resident;
     while (process.waitForReadyRead(kWaitMs)) {
         output += process.readAllStandardOutput();
         if (output.contains(kReady)) {
-            resident = residentMiB(process.processId());
+            resident = Reading{.residentMiB = residentMiB(process.processId()), .page = {}};
+            for (const QByteArray &line : process.readAllStandardError().split('\n')) {
+                if (line.startsWith("measured: "))
+                    resident->page = QString::fromUtf8(line.mid(10));
+            }
             break;
         }
     }
@@ -81,8 +91,9 @@ void PracticeSittingMemory(benchmark::State &state) {
             state.SkipWithError("a child never reached the point of measuring");
             return;
         }
-        sitting = std::max(sitting, *measured);
-        floor = std::max(floor, *bare);
+        sitting = std::max(sitting, measured->residentMiB);
+        floor = std::max(floor, bare->residentMiB);
+        state.SetLabel(measured->page.toStdString());
     }
     state.counters["sitting_rss_mib"] = sitting;
     state.counters["floor_rss_mib"] = floor;
@@ -182,8 +193,24 @@ int runSittingChild(int argc, char **argv) {
         kWaitMs);
     if (!settled)
         return 3;
-    if (QWidget *start = startButton(engine))
+    if (QWidget *start = startButton(engine)) {
         QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        // A computer that cannot be locked (a container without a display)
+        // shows the pre-check page instead, with the island still open.
+        const bool moved = QTest::qWaitFor(
+            [&] {
+                return visible(engine, "runner.page") != nullptr ||
+                       visible(engine, "precheck.screen") != nullptr;
+            },
+            kWaitMs);
+        if (!moved)
+            return 4;
+    }
+    // Said on the error stream, so that a reading is known for what it is.
+    const char *measured = visible(engine, "runner.page")       ? "measured: module running\n"
+                           : visible(engine, "precheck.screen") ? "measured: lock refused\n"
+                                                                : "measured: island unavailable\n";
+    std::fputs(measured, stderr);
     ready();
     return QApplication::exec();
 }
@@ -207,6 +234,9 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], kFloorSwitch) == 0)
         return runFloorChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Benchmarks run as root in containers, where the browser's sandbox
+    // cannot start; the children inherit this.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The application finds the native library beside the program; this
     // process names it for its children.
     if (qEnvironmentVariableIsEmpty("QUORLAN_NATIVE_LIB"))

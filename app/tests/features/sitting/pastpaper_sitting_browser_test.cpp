@@ -107,11 +107,11 @@ TEST_F(PastpaperSittingBrowserTest, TheStudentStartsAnswersFlagsAndMovesOnTheRea
             host = made.get();
             QObject::connect(made.get(), &island::IslandHost::eventEmitted,
                              [this](const island::IslandEvent &event) {
-                                 if (!event.isMessageOfType(island::QuestionShownMessage::kType))
-                                     return;
-                                 const auto message = island::QuestionShownMessage::fromJson(
-                                     Json::parse(event.text()));
-                                 shown.push_back(message.qid());
+                                 const auto *message =
+                                     dynamic_cast<const island::QuestionShownMessage *>(
+                                         event.message().get());
+                                 if (message != nullptr)
+                                     shown.push_back(message->qid());
                              });
             return made;
         },
