@@ -103,7 +103,9 @@ TEST_F(HttpTransportTest, AReplySlowerThanTheDeadlineTimesOut) {
     server.setReply(CannedReply::held());
     auto result = start(request("GET", server.url("/slow?x=1")));
     ASSERT_TRUE(qn::test::drainUntil([&] { return server.requests().size() == 1; }));
-    qn::test::drainEvents(); // the client's own news of the sent request
+    // The client's own news of the sent request ends the wait for a
+    // connection; a busy machine may deliver it several turns late.
+    ASSERT_TRUE(qn::test::drainUntil([&] { return time.pendingTimers() == 1; }));
     time.advance(24s);
     qn::test::drainEvents();
     EXPECT_FALSE(result->isSettled());
