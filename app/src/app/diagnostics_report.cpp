@@ -6,6 +6,7 @@
 #include "core/native_bridge/native_bridge.h"
 #include "core/store/user_store.h"
 #include "core/unsent/unsent_work.h"
+#include "exam/launch/island_diagnostics.h"
 #include "features/home/home_controller.h"
 
 namespace quorlan {
@@ -53,9 +54,12 @@ QCoro::Task<std::string> ServiceSet::collectDiagnostics() {
     input.serverOffsetMs = DiagnosticsInput::offsetOf(*serverClock_);
     input.recentEvents = log_->recent();
     input.generatedAt = parts_.clock.now();
-    // Last, so that the values above are of one moment; nothing of the set
-    // is touched after the wait.
-    input.unsent = co_await unsent_->summary();
+    // Last, so that the values above are of one moment. Both waits start
+    // before either is awaited: nothing of the set is touched after a wait.
+    auto islands = islandDiagnostics_->toMap();
+    auto unsent = unsent_->summary();
+    input.islands = co_await std::move(islands);
+    input.unsent = co_await std::move(unsent);
     co_return input.toPrettyJson();
 }
 

@@ -287,6 +287,11 @@ TEST_F(ServiceSetTest, DiagnosticsDescribeThisRun) {
     EXPECT_EQ(report.value("update").toObject().value("channel").toString(),
               QStringLiteral("stable"));
     EXPECT_TRUE(text.find("\n  \"app\"") != std::string::npos) << "two-space indent";
+    const QJsonObject islands = report.value("islands").toObject();
+    for (const char *key :
+         {"webview2_runtime", "last_problem", "last_problem_at", "crashes", "unavailable"})
+        EXPECT_TRUE(islands.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(islands.value("crashes").toInt(-1), 0);
 
     native.versionFails = true;
     const std::string without = run(view().collectDiagnostics());
