@@ -8,7 +8,8 @@
 // starts it. The floor is measured
 // in the same run: the same engine in a child with an empty root and no
 // application. Printed: the sitting's and the floor's resident memory, their
-// difference and the goal (under 120 MiB).
+// difference, both proportional shares, the sitting's private dirty memory
+// and the goal (under 120 MiB).
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -31,23 +32,36 @@ constexpr const char *kSittingSwitch = "--sitting-child";
 constexpr const char *kFloorSwitch = "--floor-child";
 constexpr const char *kReady = "measure now\n";
 
-// The process's resident memory in MiB, from /proc.
-double residentMiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
+// The process's memory in MiB, from /proc: resident (RSS), its
+// proportional share (PSS: pages shared with other processes, such as the
+// browser library's code that its helper processes map too, count by their
+// share) and what it alone has written (private dirty).
 struct Reading {
     double residentMiB = 0;
+    double proportionalMiB = 0;
+    double privateDirtyMiB = 0;
     // What the child said it measured on.
     QString page;
 };
+
+Reading memoryOf(qint64 pid) {
+    Reading reading;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return reading;
+    const auto mib = [](const QByteArray &line, std::size_t label) {
+        return line.mid(static_cast<int>(label)).trimmed().split(' ').front().toDouble() / 1024.0;
+    };
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Rss:"))
+            reading.residentMiB = mib(line, 4);
+        else if (line.startsWith("Pss:"))
+            reading.proportionalMiB = mib(line, 4);
+        else if (line.startsWith("Private_Dirty:"))
+            reading.privateDirtyMiB = mib(line, 14);
+    }
+    return reading;
+}
 
 // Starts this program again with `role`, waits until it says it is ready,
 // reads its resident memory and ends it.
@@ -66,7 +80,7 @@ std::optional<Reading> measureChild(const QString &role) {
     while (process.waitForReadyRead(kWaitMs)) {
         output += process.readAllStandardOutput();
         if (output.contains(kReady)) {
-            resident = Reading{.residentMiB = residentMiB(process.processId()), .page = {}};
+            resident = memoryOf(process.processId());
             for (const QByteArray &line : process.readAllStandardError().split('\n')) {
                 if (line.startsWith("measured: "))
                     resident->page = QString::fromUtf8(line.mid(10));
@@ -84,6 +98,9 @@ std::optional<Reading> measureChild(const QString &role) {
 void PracticeSittingMemory(benchmark::State &state) {
     double sitting = 0;
     double floor = 0;
+    double sittingShare = 0;
+    double floorShare = 0;
+    double sittingOwn = 0;
     for (auto _ : state) {
         const auto measured = measureChild(QString::fromLatin1(kSittingSwitch));
         const auto bare = measureChild(QString::fromLatin1(kFloorSwitch));
@@ -93,11 +110,17 @@ void PracticeSittingMemory(benchmark::State &state) {
         }
         sitting = std::max(sitting, measured->residentMiB);
         floor = std::max(floor, bare->residentMiB);
+        sittingShare = std::max(sittingShare, measured->proportionalMiB);
+        floorShare = std::max(floorShare, bare->proportionalMiB);
+        sittingOwn = std::max(sittingOwn, measured->privateDirtyMiB);
         state.SetLabel(measured->page.toStdString());
     }
     state.counters["sitting_rss_mib"] = sitting;
     state.counters["floor_rss_mib"] = floor;
     state.counters["over_floor_mib"] = sitting - floor;
+    state.counters["sitting_pss_mib"] = sittingShare;
+    state.counters["floor_pss_mib"] = floorShare;
+    state.counters["sitting_private_dirty_mib"] = sittingOwn;
     state.counters["goal_mib"] = kGoalMiB;
 }
 
