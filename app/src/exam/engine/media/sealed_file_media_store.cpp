@@ -3,11 +3,13 @@
 #include "core/async/detached.h"
 #include "core/files/write_file_atomically.h"
 #include "core/native_bridge/native_bridge.h"
+#include "core/store/database_error.h"
 #include "exam/engine/media/media_keys.h"
 #include "exam/engine/store/exam_store.h"
 
 #include <QFile>
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
 #include <utility>
 
@@ -33,12 +35,19 @@ QByteArray readWhole(const fs::path &path) {
 
 SealedFileMediaStore::SealedFileMediaStore(ExamStore &store, NativeBridge &native, WallMs wallMs)
     : store_(store)
+    , storeAlive_(store.lifetime())
     , native_(native)
     , wallMs_(std::move(wallMs))
     , worker_(QStringLiteral("sealed media")) {}
 
+void SealedFileMediaStore::requireStore() const {
+    if (!storeAlive_)
+        throw DatabaseError("the exam store of these images was closed", SQLITE_MISUSE);
+}
+
 QCoro::Task<bool> SealedFileMediaStore::has(std::string key) {
     const auto alive = guard_.token();
+    requireStore();
     auto lookup = store_.mediaRow(std::move(key));
     const auto row = co_await std::move(lookup);
     if (!alive || !row)
@@ -49,6 +58,7 @@ QCoro::Task<bool> SealedFileMediaStore::has(std::string key) {
 
 QCoro::Task<> SealedFileMediaStore::put(std::string key, QByteArray bytes) {
     const auto alive = guard_.token();
+    requireStore();
     const fs::path path = store_.mediaDir() / mediaFileName(key);
     const qsizetype size = bytes.size();
     auto sealAndWrite = [native = &native_, path, bytes = std::move(bytes)] {
@@ -57,6 +67,7 @@ QCoro::Task<> SealedFileMediaStore::put(std::string key, QByteArray bytes) {
     co_await worker_.run(std::move(sealAndWrite));
     if (!alive)
         co_return;
+    requireStore();
     MediaRow row{key, path.string(), size, mediaContentType(key)};
     auto upsert = store_.upsertMedia(std::move(row), wallMs_());
     co_await std::move(upsert);
@@ -64,6 +75,7 @@ QCoro::Task<> SealedFileMediaStore::put(std::string key, QByteArray bytes) {
 
 QCoro::Task<std::optional<MediaBlob>> SealedFileMediaStore::get(std::string key) {
     const auto alive = guard_.token();
+    requireStore();
     auto lookup = store_.mediaRow(key);
     const auto row = co_await std::move(lookup);
     if (!alive || !row)
@@ -78,7 +90,8 @@ QCoro::Task<std::optional<MediaBlob>> SealedFileMediaStore::get(std::string key)
     if (!alive || !bytes)
         co_return std::nullopt;
     // Only bookkeeping: a failed touch must not cost the student the image.
-    startDetached(store_.touchMedia(key, wallMs_()), {});
+    if (storeAlive_)
+        startDetached(store_.touchMedia(key, wallMs_()), {});
     co_return MediaBlob{std::move(key), row->contentType, std::move(*bytes)};
 }
 

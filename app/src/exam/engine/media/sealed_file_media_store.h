@@ -22,8 +22,9 @@ class SealedFileMediaStore final : public MediaStore {
 public:
     using WallMs = std::function<std::int64_t()>;
 
-    // `store` and `native` must outlive this store; `native` seals and
-    // unseals on the store's worker.
+    // `native` must outlive this store and seals and unseals on its worker.
+    // `store` may go first (a review's images still arriving when the
+    // user's runtime closes): calls then fail with a DatabaseError.
     SealedFileMediaStore(ExamStore &store, NativeBridge &native, WallMs wallMs);
 
     // A row whose file is gone counts as absent.
@@ -37,7 +38,11 @@ public:
     QCoro::Task<std::optional<MediaBlob>> get(std::string key) override;
 
 private:
+    // Throws when the exam store is gone.
+    void requireStore() const;
+
     ExamStore &store_;
+    LifeGuard::Token storeAlive_;
     NativeBridge &native_;
     WallMs wallMs_;
     LifeGuard guard_;

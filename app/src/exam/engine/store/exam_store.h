@@ -52,6 +52,9 @@ public:
 
     ExamStore(std::filesystem::path databaseFile, NativeBridge &native,
               std::filesystem::path mediaDir);
+
+    // Taken by those that may outlive the store, to learn that it went.
+    LifeGuard::Token lifetime() const { return guard_.token(); }
     ExamStore(const ExamStore &) = delete;
     ExamStore &operator=(const ExamStore &) = delete;
 

@@ -1,3 +1,4 @@
+#include "core/store/database_error.h"
 #include "exam/engine/media/media_keys.h"
 #include "exam/engine/media/memory_media_store.h"
 #include "exam/engine/media/sealed_file_media_store.h"
@@ -232,6 +233,26 @@ TEST_F(SealedFileMediaStoreTest, AStoreDestroyedDuringAPutTouchesNothingOfIt) {
         // Still queued when the store went: dropped.
     }
     EXPECT_EQ(count("media"), 0);
+}
+
+// A review's images may still be arriving when the user's runtime closes:
+// the media store then fails its calls instead of reaching the gone store.
+TEST_F(SealedFileMediaStoreTest, AnExamStoreGoneFirstFailsTheCallsInsteadOfReachingIt) {
+    SealedFileMediaStore media(*store, bridge, [] { return kNow; });
+    auto writing = test::observe(media.put("k.png", image()));
+    await(store->close());
+    store.reset();
+    ASSERT_TRUE(qn::test::drainUntil([&] { return writing->isSettled(); }));
+    try {
+        writing->outcome().get();
+    } catch (const std::exception &) {
+        // Finished while the store closed, or failed after it went: either
+        // way it never reached the destroyed store.
+    }
+
+    EXPECT_THROW(await(media.has("k.png")), DatabaseError);
+    EXPECT_THROW(await(media.get("k.png")), DatabaseError);
+    EXPECT_THROW(await(media.put("k.png", image())), DatabaseError);
 }
 
 } // namespace
