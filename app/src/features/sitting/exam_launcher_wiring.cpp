@@ -46,6 +46,30 @@ std::optional<std::int64_t> questionIdOf(const std::optional<std::string> &text)
     return value;
 }
 
+// Pops the sitting's route with its outcome; the attempt id is the engine's
+// once it learned one.
+template <class Engine>
+std::function<void(bool)> popWithOutcome(QPointer<qn::Navigator> navigator,
+                                         std::weak_ptr<Engine> sitting, AttemptKind kind) {
+    return [navigator, sitting, kind](bool finished) {
+        const auto engine = sitting.lock();
+        const std::int64_t attemptId = engine ? engine->attemptId() : 0;
+        ExamOutcome outcome{.kind = kind,
+                            .attemptId = attemptId != 0 ? std::optional(attemptId) : std::nullopt,
+                            .finished = finished};
+        if (navigator)
+            navigator->pop(QVariant::fromValue(outcome));
+    };
+}
+
+// A screen's log callback: category and text into the event log.
+std::function<void(const QString &, const QString &)> logInto(AppServices &services) {
+    return [&services](const QString &category, const QString &text) {
+        if (services.log)
+            services.log->add(category.toStdString(), text.toStdString());
+    };
+}
+
 } // namespace
 
 ExamLauncherWiring::ExamLauncherWiring(AppServices &services, Parts parts)
@@ -143,14 +167,19 @@ QCoro::Task<std::optional<ExamOutcome>> ExamLauncherWiring::call(QWidget *contex
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<ExamOutcome>>
-ExamLauncherWiring::launchMidterm(QWidget *context, MidtermExamRequest request) const {
+QCoro::Task<ExamRuntime *> ExamLauncherWiring::examRuntimeFor(QWidget *context) const {
     const QPointer<QWidget> onScreen(context);
     auto opening = openRuntime();
     sitting::HostedRuntime *runtime = co_await std::move(opening);
     if (!runtime || !onScreen || !services_.navigator)
-        co_return std::nullopt;
-    ExamRuntime *examRuntime = runtime->examRuntime();
+        co_return nullptr;
+    co_return runtime->examRuntime();
+}
+
+QCoro::Task<std::optional<ExamOutcome>>
+ExamLauncherWiring::launchMidterm(QWidget *context, MidtermExamRequest request) const {
+    auto opening = examRuntimeFor(context);
+    ExamRuntime *examRuntime = co_await std::move(opening);
     if (!examRuntime)
         co_return std::nullopt;
 
@@ -171,48 +200,33 @@ ExamLauncherWiring::launchMidterm(QWidget *context, MidtermExamRequest request) 
     auto handOver = std::make_shared<std::shared_ptr<MidtermEngine>>(std::move(engine));
     const QString name = QLatin1String(kMidtermRoute) + QString::number(request.row.midtermId);
     const Parts parts = parts_;
-    navigator->addRoute(
-        name,
-        [handOver, navigator, sitting, parts, openInstaller,
-         &services](const QVariant &) -> QWidget * {
-            std::shared_ptr<MidtermEngine> owned = std::exchange(*handOver, {});
-            if (!owned)
-                return new QWidget;
-            return new MidtermSittingScreen(MidtermSittingInputs{
-                .engine = std::move(owned),
-                .native = *services.native,
-                .makeIslandHost = parts.islandHosts,
-                .onExit =
-                    [navigator, sitting](bool finished) {
-                        const auto engine = sitting.lock();
-                        const std::int64_t attemptId = engine ? engine->attemptId() : 0;
-                        ExamOutcome outcome{.kind = AttemptKind::midterm,
-                                            .attemptId = attemptId != 0 ? std::optional(attemptId)
-                                                                        : std::nullopt,
-                                            .finished = finished};
-                        if (navigator)
-                            navigator->pop(QVariant::fromValue(outcome));
-                    },
-                .auth = *services.auth,
-                .updates = *services.update,
-                .openInstaller = openInstaller,
-                // The flow disposes the engine; the host only forgets it.
-                .onDisposed =
-                    [sitting, &services] {
-                        if (const auto engine = sitting.lock())
-                            services.runtimeHost->release(engine.get());
-                    },
-                .diagnostics = *parts.diagnostics,
-                .log =
-                    [&services](const QString &category, const QString &text) {
-                        if (services.log)
-                            services.log->add(category.toStdString(), text.toStdString());
-                    },
-                .timers = *services.scheduler,
-                .makeLink = {},
-                .flag = parts.lockdown,
-            });
-        });
+    navigator->addRoute(name,
+                        [handOver, navigator, sitting, parts, openInstaller,
+                         &services](const QVariant &) -> QWidget * {
+                            std::shared_ptr<MidtermEngine> owned = std::exchange(*handOver, {});
+                            if (!owned)
+                                return new QWidget;
+                            return new MidtermSittingScreen(MidtermSittingInputs{
+                                .engine = std::move(owned),
+                                .native = *services.native,
+                                .makeIslandHost = parts.islandHosts,
+                                .onExit = popWithOutcome(navigator, sitting, AttemptKind::midterm),
+                                .auth = *services.auth,
+                                .updates = *services.update,
+                                .openInstaller = openInstaller,
+                                // The flow disposes the engine; the host only forgets it.
+                                .onDisposed =
+                                    [sitting, &services] {
+                                        if (const auto engine = sitting.lock())
+                                            services.runtimeHost->release(engine.get());
+                                    },
+                                .diagnostics = *parts.diagnostics,
+                                .log = logInto(services),
+                                .timers = *services.scheduler,
+                                .makeLink = {},
+                                .flag = parts.lockdown,
+                            });
+                        });
     auto pushed = navigator->push(name);
     const QVariant result = co_await std::move(pushed);
     co_return outcomeOf(result);
@@ -220,12 +234,8 @@ ExamLauncherWiring::launchMidterm(QWidget *context, MidtermExamRequest request) 
 
 QCoro::Task<std::optional<ExamOutcome>>
 ExamLauncherWiring::launchPractice(QWidget *context, PastpaperExamRequest request) const {
-    const QPointer<QWidget> onScreen(context);
-    auto opening = openRuntime();
-    sitting::HostedRuntime *runtime = co_await std::move(opening);
-    if (!runtime || !onScreen || !services_.navigator)
-        co_return std::nullopt;
-    ExamRuntime *examRuntime = runtime->examRuntime();
+    auto opening = examRuntimeFor(context);
+    ExamRuntime *examRuntime = co_await std::move(opening);
     if (!examRuntime)
         co_return std::nullopt;
 
@@ -254,17 +264,7 @@ ExamLauncherWiring::launchPractice(QWidget *context, PastpaperExamRequest reques
                 .engine = std::move(owned),
                 .native = services.native,
                 .islandHosts = parts.islandHosts,
-                .onExit =
-                    [navigator, sitting](bool finished) {
-                        const auto engine = sitting.lock();
-                        const std::int64_t attemptId = engine ? engine->attemptId() : 0;
-                        ExamOutcome outcome{.kind = AttemptKind::pastpaper,
-                                            .attemptId = attemptId != 0 ? std::optional(attemptId)
-                                                                        : std::nullopt,
-                                            .finished = finished};
-                        if (navigator)
-                            navigator->pop(QVariant::fromValue(outcome));
-                    },
+                .onExit = popWithOutcome(navigator, sitting, AttemptKind::pastpaper),
                 .onDisposed =
                     [sitting, &services] {
                         const auto engine = sitting.lock();
@@ -275,11 +275,7 @@ ExamLauncherWiring::launchPractice(QWidget *context, PastpaperExamRequest reques
                     },
                 .diagnostics = parts.diagnostics,
                 .timers = services.scheduler,
-                .log =
-                    [&services](const QString &category, const QString &text) {
-                        if (services.log)
-                            services.log->add(category.toStdString(), text.toStdString());
-                    },
+                .log = logInto(services),
                 .batteryInterval = parts.batteryInterval,
                 .lockdown = parts.lockdown,
             });
@@ -312,28 +308,23 @@ ExamLauncherWiring::launchReview(ReviewExamRequest request) const {
                 return new QWidget;
             sitting::ReviewRequest review = std::move(**pending);
             pending->reset();
-            return new sitting::PastpaperReviewScreen(
-                std::move(review),
-                sitting::ReviewServices{
-                    .makeHost = parts.islandHosts,
-                    .fetchMedia = services.fetchMedia,
-                    .onExit =
-                        [navigator] {
-                            if (navigator)
-                                navigator->pop();
-                        },
-                    .runtime = examRuntime,
-                    .api = *services.api,
-                    .native = *services.native,
-                    .diagnostics = *parts.diagnostics,
-                    .log =
-                        [&services](const QString &category, const QString &text) {
-                            if (services.log)
-                                services.log->add(category.toStdString(), text.toStdString());
-                        },
-                    .timers = *services.scheduler,
-                    .wallClock = *services.clock,
-                });
+            return new sitting::PastpaperReviewScreen(std::move(review),
+                                                      sitting::ReviewServices{
+                                                          .makeHost = parts.islandHosts,
+                                                          .fetchMedia = services.fetchMedia,
+                                                          .onExit =
+                                                              [navigator] {
+                                                                  if (navigator)
+                                                                      navigator->pop();
+                                                              },
+                                                          .runtime = examRuntime,
+                                                          .api = *services.api,
+                                                          .native = *services.native,
+                                                          .diagnostics = *parts.diagnostics,
+                                                          .log = logInto(services),
+                                                          .timers = *services.scheduler,
+                                                          .wallClock = *services.clock,
+                                                      });
         });
     auto pushed = navigator->push(name);
     co_await std::move(pushed);

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace quorlan {
 
+class ExamRuntime;
+
 namespace sitting {
 class HostedRuntime;
 class IslandDiagnostics;
@@ -64,6 +66,9 @@ public:
 
 private:
     QCoro::Task<sitting::HostedRuntime *> openRuntime() const;
+    // The open runtime's exams; none when it cannot be opened or the card's
+    // page went away meanwhile.
+    QCoro::Task<ExamRuntime *> examRuntimeFor(QWidget *context) const;
     QCoro::Task<std::optional<ExamOutcome>> launchPractice(QWidget *context,
                                                            PastpaperExamRequest request) const;
     QCoro::Task<std::optional<ExamOutcome>> launchMidterm(QWidget *context,
